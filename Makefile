@@ -1,0 +1,48 @@
+# Korvane: the two everyday commands.
+#   make run   installs what is missing, builds and starts Korvane (offscreen without a display)
+#   make test  installs what is missing, builds with ASan/UBSan and runs every test, fuzzers included
+
+JOBS       ?= $(shell nproc)
+FUZZ_SECONDS ?= 20
+RUN_DIR    := build/run
+TEST_DIR   := build/test
+FUZZ_DIR   := build/fuzz
+CMAKE_GEN  := -G Ninja
+
+.PHONY: run test deps build-run build-test build-fuzz test-unit test-fuzz format bench clean
+
+deps:
+	./scripts/install-packages.sh
+
+build-run: deps
+	cmake -S . -B $(RUN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_TESTS=OFF
+	cmake --build $(RUN_DIR) -j $(JOBS)
+
+run: build-run
+	./scripts/run-korvane.sh $(RUN_DIR)
+
+build-test: deps
+	cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
+	cmake --build $(TEST_DIR) -j $(JOBS)
+
+build-fuzz: deps
+	cmake -S . -B $(FUZZ_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKORVANE_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+test-unit: build-test
+	cd $(TEST_DIR) && ctest --output-on-failure --timeout 600 -j $(JOBS)
+
+test-fuzz: build-fuzz
+	cd $(FUZZ_DIR) && KORVANE_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --output-on-failure -j $(JOBS)
+
+test: test-unit test-fuzz
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+bench: build-run
+	./bench/run-all.sh $(RUN_DIR)
+
+clean:
+	rm -rf build

@@ -1,0 +1,70 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# Sanitizer options and the offscreen platform are compiled into every test program (see
+# tests/support/SanitizerDefaults.cpp and QtTestMain.cpp), so a test behaves the same under ctest, by hand
+# and in a debugger.
+set(KORVANE_SANITIZER_DEFAULTS ${CMAKE_SOURCE_DIR}/tests/support/SanitizerDefaults.cpp)
+
+function(korvane_test_defaults target)
+    target_compile_definitions(${target} PRIVATE
+        KORVANE_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/tests/support/lsan.supp")
+endfunction()
+
+# korvane_program(<target>): a deliverable, placed in bin/ beside the other two.
+function(korvane_program target)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KORVANE_BIN_DIR})
+endfunction()
+
+# korvane_gtest(<name> SOURCES ... LIBS ... [QT] [OWN_MAIN] [LABELS ...] [TIMEOUT s])
+# A GoogleTest executable registered with ctest as one test per case. QT gives it a QApplication
+# (offscreen) made before the first test; OWN_MAIN leaves main() to the sources.
+function(korvane_gtest name)
+    cmake_parse_arguments(T "QT;OWN_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    if(KORVANE_FUZZ)
+        return()
+    endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    add_executable(${name} ${T_SOURCES} ${KORVANE_SANITIZER_DEFAULTS})
+    korvane_test_defaults(${name})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} korvane_test_support GTest::gtest GTest::gmock)
+    if(T_QT)
+        target_link_libraries(${name} PRIVATE korvane_qt_test_main)
+    elseif(NOT T_OWN_MAIN)
+        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    endif()
+    if(NOT T_LABELS)
+        set(T_LABELS unit)
+    endif()
+    include(GoogleTest)
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+endfunction()
+
+# korvane_fuzz_target(<name> SOURCES ... LIBS ... [SEEDS dir])
+# With KORVANE_FUZZ (clang) a libFuzzer binary run for KORVANE_FUZZ_SECONDS by ctest; otherwise the same
+# entry point linked with a replay driver that runs the seeds and a fixed set of mutations under the
+# sanitizers of the ordinary test build.
+function(korvane_fuzz_target name)
+    cmake_parse_arguments(F "" "SEEDS" "SOURCES;LIBS" ${ARGN})
+    if(KORVANE_FUZZ)
+        add_executable(${name} ${F_SOURCES})
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+        target_link_libraries(${name} PRIVATE ${F_LIBS})
+        set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+        file(MAKE_DIRECTORY ${corpus})
+        add_test(NAME ${name}
+            COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-fuzzer.sh $<TARGET_FILE:${name}> ${corpus} "${F_SEEDS}")
+        set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS fuzz)
+    elseif(KORVANE_TESTS)
+        add_executable(${name}_replay ${F_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp
+            ${KORVANE_SANITIZER_DEFAULTS})
+        korvane_test_defaults(${name}_replay)
+        target_link_libraries(${name}_replay PRIVATE ${F_LIBS})
+        add_test(NAME ${name}_replay COMMAND ${name}_replay ${F_SEEDS})
+        set_tests_properties(${name}_replay PROPERTIES TIMEOUT 300 LABELS fuzz-replay)
+    endif()
+endfunction()
