@@ -1,0 +1,37 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "Dialogs.h"
+
+namespace korvane {
+
+// For tests: records every box and answers from a queue (the default button when the queue is empty).
+class FakeDialogs final : public Dialogs {
+public:
+    struct Shown {
+        BoxKind kind;
+        std::string title;
+        std::string text;
+        std::vector<BoxButton> buttons;
+        BoxButton defaultButton;
+    };
+
+    BoxButton messageBox(BoxKind kind, const std::string& text, const std::vector<BoxButton>& buttons,
+                         BoxButton defaultButton, const std::string& caption = {}) override {
+        shown.push_back({kind, caption.empty() ? texts().title(kind) : caption, text, buttons, defaultButton});
+        if (answers.empty()) return defaultButton;
+        const BoxButton answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void beep() override { ++beeps; }
+
+    std::deque<BoxButton> answers;
+    std::vector<Shown> shown;
+    int beeps = 0;
+};
+
+}  // namespace korvane
