@@ -1,0 +1,43 @@
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <string>
+
+#include "Dialogs.h"
+#include "GatewayPage.h"
+#include "HelpWindows.h"
+#include "LanguagePackList.h"
+#include "MessagePump.h"
+#include "PullAccountEditor.h"
+#include "PullToolRunner.h"
+#include "ServiceControl.h"
+#include "SettingsStore.h"
+#include "TrayHost.h"
+#include "WindowLanguage.h"
+
+namespace korvane {
+
+// What the main window is built from: the program's parts, each behind its interface, so that tests
+// put fakes in their place.
+struct MainFormParts {
+    Dialogs* dialogs = nullptr;
+    MessagePump* pump = nullptr;
+    WindowLanguage* language = nullptr;
+    SettingsStore* settings = nullptr;
+    GatewayPage* gateways = nullptr;
+    LanguagePackList* packs = nullptr;
+    PullAccountEditor* pullEditor = nullptr;
+    PullToolRunner* pullTool = nullptr;
+    ServiceControl* service = nullptr;
+    HelpWindows* help = nullptr;
+    TrayHost* tray = nullptr;
+    std::function<bool()> isSystemAccount;
+    std::function<void(const std::string&)> createNamedMutex;
+    std::function<std::time_t()> now;
+    std::function<std::string()> osVersionText;
+    std::function<std::string(std::time_t)> dateText;
+    std::function<std::string(std::time_t)> timeText;
+};
+
+}  // namespace korvane

@@ -1,0 +1,268 @@
+#include "TKorvaneMainForm.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <exception>
+
+#include "Startup.h"
+#include "ui_TKorvaneMainForm.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr const char* kMutexName = "TovelinKorvane";
+constexpr const char* kProgramTitle = "Korvane";
+constexpr int kSettingsPage = 2;
+
+}  // namespace
+
+TKorvaneMainForm::TKorvaneMainForm(const MainFormParts& parts, QWidget* parent)
+    : QMainWindow(parent), parts_(parts), ui_(std::make_unique<Ui::TKorvaneMainForm>()) {
+    ui_->setupUi(this);
+    buildTrayMenu();
+    connect(ui_->Exit1, &QAction::triggered, this, &TKorvaneMainForm::Exit1Click);
+    connect(ui_->Exit2, &QAction::triggered, this, &TKorvaneMainForm::Exit1Click);
+    connect(ui_->PageControl1, &QTabWidget::currentChanged, this, &TKorvaneMainForm::PageControl1Change);
+}
+
+TKorvaneMainForm::~TKorvaneMainForm() {
+    FormDestroy(*this);
+}
+
+void TKorvaneMainForm::buildTrayMenu() {
+    popupMenu1_ = new QMenu(this);
+    popupMenu1_->setObjectName("PopupMenu1");
+    popupMenu1_->addAction(ui_->Show1);
+    popupMenu1_->addAction(ui_->GetMail1);
+    popupMenu1_->addAction(ui_->About2);
+    popupMenu1_->addAction(ui_->N3);
+    popupMenu1_->addAction(ui_->Exit2);
+}
+
+void TKorvaneMainForm::FormCreate(const std::vector<std::string>& arguments) {
+    RunStartup(*this, arguments);
+}
+
+void TKorvaneMainForm::Exit1Click() {
+    state_.ExitRequested = true;
+    close();
+}
+
+void TKorvaneMainForm::PageControl1Change() {
+    if (ui_->PageControl1->currentIndex() != kSettingsPage)
+        return;
+    int id = 80;
+    switch (parts_.service->state()) {
+        case ServiceControl::State::Running:
+            id = 78;
+            break;
+        case ServiceControl::State::Stopped:
+            id = 79;
+            break;
+        case ServiceControl::State::NotInstalled:
+            id = 80;
+            break;
+    }
+    ui_->Panel1->setText(QString::fromStdString(text(id)));
+}
+
+void TKorvaneMainForm::closeEvent(QCloseEvent* event) {
+    bool closes = false;
+    try {
+        closes = FormClose(*this);
+    } catch (const std::exception& e) {
+        // A failed save while ending keeps the window open; the error names the file.
+        errorBox(e.what());
+    }
+    if (!closes) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TKorvaneMainForm::createNamedMutex() {
+    if (parts_.createNamedMutex)
+        parts_.createNamedMutex(kMutexName);
+}
+
+void TKorvaneMainForm::fillTrayRecord(const std::string& tip) {
+    trayTip_ = tip;
+}
+
+// The desktop's notification area announces itself again on its own; nothing to register.
+void TKorvaneMainForm::registerTaskbarCreated() {}
+
+void TKorvaneMainForm::applyLanguageAll() {
+    parts_.language->applyLanguage(false);
+}
+
+void TKorvaneMainForm::runOskelt(const std::string& arguments) {
+    parts_.pullTool->runOskelt(arguments);
+}
+
+void TKorvaneMainForm::endProgram() {
+    endRequested_ = true;
+}
+
+void TKorvaneMainForm::emptyGatewayAccounts() {
+    parts_.gateways->emptyGatewayAccounts();
+}
+
+void TKorvaneMainForm::velmoraLaden() {
+    parts_.gateways->velmoraLaden();
+}
+
+void TKorvaneMainForm::appendLogLine(const std::string& line) {
+    ui_->MemoStatus->appendPlainText(QString::fromStdString(line));
+}
+
+int TKorvaneMainForm::logLineCount() {
+    const QTextDocument* document = ui_->MemoStatus->document();
+    if (document->isEmpty())
+        return 0;
+    return document->blockCount();
+}
+
+void TKorvaneMainForm::deleteFirstLogLine() {
+    QTextCursor cursor(ui_->MemoStatus->document()->firstBlock());
+    cursor.select(QTextCursor::BlockUnderCursor);
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+void TKorvaneMainForm::velmoraFelderLeeren() {
+    parts_.gateways->velmoraFelderLeeren();
+}
+
+void TKorvaneMainForm::pageControl1Change() {
+    PageControl1Change();
+}
+
+void TKorvaneMainForm::oskeltFelderLeeren() {
+    parts_.pullEditor->oskeltFelderLeeren();
+}
+
+void TKorvaneMainForm::seedRandom() {
+    random_.seed(std::random_device{}());
+}
+
+void TKorvaneMainForm::loadSettings() {
+    parts_.settings->loadSettings();
+}
+
+void TKorvaneMainForm::getLanguagePacks() {
+    parts_.packs->getLanguagePacks(state_.LanguageList);
+}
+
+bool TKorvaneMainForm::packListed(const std::string& name) {
+    return parts_.packs->packListed(state_.LanguageList, name);
+}
+
+std::string TKorvaneMainForm::langDll() {
+    return parts_.language->langDll();
+}
+
+void TKorvaneMainForm::setLangDll(const std::string& name) {
+    parts_.language->setLangDll(name);
+}
+
+void TKorvaneMainForm::showLabelLng(const std::string& text) {
+    ui_->LabelLng->setText(QString::fromStdString(text));
+}
+
+void TKorvaneMainForm::applyLanguage() {
+    parts_.language->applyLanguage(false);
+}
+
+bool TKorvaneMainForm::isSystemAccount() {
+    return parts_.isSystemAccount && parts_.isSystemAccount();
+}
+
+void TKorvaneMainForm::addTrayIcon() {
+    parts_.tray->add();
+}
+
+void TKorvaneMainForm::showWindow() {
+    show();
+}
+
+void TKorvaneMainForm::beep() {
+    parts_.dialogs->beep();
+}
+
+void TKorvaneMainForm::warningBox(const std::string& text) {
+    parts_.dialogs->messageBox(BoxKind::Warning, text, {BoxButton::Ok}, BoxButton::Ok);
+}
+
+void TKorvaneMainForm::errorBox(const std::string& text) {
+    parts_.dialogs->messageBox(BoxKind::Error, text, {BoxButton::Ok}, BoxButton::Ok, kProgramTitle);
+}
+
+std::string TKorvaneMainForm::text(int id) {
+    return parts_.language->text(id);
+}
+
+std::string TKorvaneMainForm::currentDate() {
+    return parts_.dateText(parts_.now());
+}
+
+std::string TKorvaneMainForm::currentTime() {
+    return parts_.timeText(parts_.now());
+}
+
+std::string TKorvaneMainForm::osVersionText() {
+    return parts_.osVersionText();
+}
+
+StartupHost::CloseAnswer TKorvaneMainForm::askExitOrHide(const std::string& question) {
+    switch (parts_.dialogs->messageBox(BoxKind::Confirmation, question,
+                                       {BoxButton::Yes, BoxButton::No, BoxButton::Abort}, BoxButton::Yes)) {
+        case BoxButton::Yes:
+            return CloseAnswer::Yes;
+        case BoxButton::No:
+            return CloseAnswer::No;
+        default:
+            return CloseAnswer::Other;
+    }
+}
+
+bool TKorvaneMainForm::helpWindowOpen() {
+    return parts_.help->helpWindowOpen();
+}
+
+void TKorvaneMainForm::freeHelpWindow() {
+    parts_.help->freeHelpWindow();
+}
+
+void TKorvaneMainForm::saveSettings() {
+    parts_.settings->saveSettings();
+}
+
+void TKorvaneMainForm::stopServiceQuietly() {
+    parts_.service->stopQuietly();
+}
+
+void TKorvaneMainForm::hideWindow() {
+    // Without a notification area a hidden window could never be brought back.
+    if (parts_.tray->available()) {
+        hide();
+    } else {
+        showMinimized();
+    }
+}
+
+void TKorvaneMainForm::removeTrayIcon() {
+    parts_.tray->remove();
+}
+
+void TKorvaneMainForm::closeAllHelpWindows() {
+    parts_.help->closeAll();
+}
+
+}  // namespace korvane

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "MainFormParts.h"
+#include "MainFormState.h"
+#include "StartupHost.h"
+
+class QMenu;
+
+namespace Ui {
+class TKorvaneMainForm;
+}
+
+namespace korvane {
+
+// Korvane's main window: pull accounts, gateway accounts, settings and log on four pages, the menus and
+// the tray menu. It binds the controls to the program's parts; the decisions of start-up and closing
+// are made by the start-up sequence, which reaches the window through `StartupHost`.
+class TKorvaneMainForm : public QMainWindow, public StartupHost {
+    Q_OBJECT
+
+public:
+    explicit TKorvaneMainForm(const MainFormParts& parts, QWidget* parent = nullptr);
+    ~TKorvaneMainForm() override;
+
+    // The start-up; `arguments` are the command line without the program name, copied before the
+    // toolkit removed its own options. Afterwards `endRequested()` tells whether the program ends at once.
+    void FormCreate(const std::vector<std::string>& arguments);
+    bool endRequested() const { return endRequested_; }
+
+    Ui::TKorvaneMainForm& ui() { return *ui_; }
+    QMenu* PopupMenu1() { return popupMenu1_; }
+    const std::string& trayTip() const { return trayTip_; }
+
+public slots:
+    void Exit1Click();
+    void PageControl1Change();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // StartupHost
+    MainFormState& state() override { return state_; }
+    void createNamedMutex() override;
+    void fillTrayRecord(const std::string& tip) override;
+    void registerTaskbarCreated() override;
+    void applyLanguageAll() override;
+    void runOskelt(const std::string& arguments) override;
+    void endProgram() override;
+    void emptyGatewayAccounts() override;
+    void velmoraLaden() override;
+    void appendLogLine(const std::string& line) override;
+    int logLineCount() override;
+    void deleteFirstLogLine() override;
+    void velmoraFelderLeeren() override;
+    void pageControl1Change() override;
+    void oskeltFelderLeeren() override;
+    void seedRandom() override;
+    void loadSettings() override;
+    void getLanguagePacks() override;
+    bool packListed(const std::string& langDll) override;
+    std::string langDll() override;
+    void setLangDll(const std::string& name) override;
+    void showLabelLng(const std::string& text) override;
+    void applyLanguage() override;
+    bool isSystemAccount() override;
+    void addTrayIcon() override;
+    void showWindow() override;
+    void beep() override;
+    void warningBox(const std::string& text) override;
+    void errorBox(const std::string& text) override;
+    std::string text(int id) override;
+    std::string currentDate() override;
+    std::string currentTime() override;
+    std::string osVersionText() override;
+    CloseAnswer askExitOrHide(const std::string& question) override;
+    bool helpWindowOpen() override;
+    void freeHelpWindow() override;
+    void saveSettings() override;
+    void stopServiceQuietly() override;
+    void hideWindow() override;
+    void removeTrayIcon() override;
+    void closeAllHelpWindows() override;
+
+    void buildTrayMenu();
+
+    MainFormParts parts_;
+    std::unique_ptr<Ui::TKorvaneMainForm> ui_;
+    QMenu* popupMenu1_ = nullptr;
+    MainFormState state_;
+    std::string trayTip_;
+    bool endRequested_ = false;
+    std::mt19937 random_;
+};
+
+}  // namespace korvane

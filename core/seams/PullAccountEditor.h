@@ -1,0 +1,18 @@
+#pragma once
+
+namespace korvane {
+
+// The pull-account editor on the first page, as start-up resets it.
+class PullAccountEditor {
+public:
+    virtual ~PullAccountEditor() = default;
+    virtual void oskeltFelderLeeren() = 0;  // editor empty and locked
+};
+
+// Until the editor exists: its fields are as the form was designed, empty.
+class NoPullAccountEditor final : public PullAccountEditor {
+public:
+    void oskeltFelderLeeren() override {}
+};
+
+}  // namespace korvane

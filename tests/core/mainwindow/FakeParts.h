@@ -1,0 +1,95 @@
+#pragma once
+
+#include <string>
+
+#include "FakeDialogs.h"
+#include "MainFormParts.h"
+
+namespace korvane::test {
+
+// Texts "T<id>" so a test sees which id reached which control.
+class FakeLanguage final : public WindowLanguage {
+public:
+    std::string text(int id) override { return "T" + std::to_string(id); }
+    void applyLanguage(bool dialogsOnly) override { dialogsOnly ? ++dialogApplies : ++fullApplies; }
+    std::string langDll() override { return pack; }
+    void setLangDll(const std::string& name) override { pack = name; }
+    std::string pack;
+    int fullApplies = 0;
+    int dialogApplies = 0;
+};
+
+class CountingSettings final : public SettingsStore {
+public:
+    void loadSettings() override { ++loads; }
+    void saveSettings() override { ++saves; }
+    int loads = 0;
+    int saves = 0;
+};
+
+class FakeTray final : public TrayHost {
+public:
+    bool available() override { return hasArea; }
+    void add() override { ++adds; }
+    void remove() override { ++removes; }
+    bool hasArea = true;
+    int adds = 0;
+    int removes = 0;
+};
+
+class FakeService final : public ServiceControl {
+public:
+    State state() override { return current; }
+    void stopQuietly() override { ++stops; }
+    State current = State::NotInstalled;
+    int stops = 0;
+};
+
+class RecordingPullTool final : public PullToolRunner {
+public:
+    std::string runOskelt(const std::string& arguments) override {
+        runs.push_back(arguments);
+        return {};
+    }
+    std::vector<std::string> runs;
+};
+
+// Every part of the window as a fake or a stand-in, owned together.
+struct FakeParts {
+    FakeDialogs dialogs;
+    NullMessagePump pump;
+    FakeLanguage language;
+    CountingSettings settings;
+    NoGatewayAccounts gateways;
+    BuiltInTextsOnly packs;
+    NoPullAccountEditor pullEditor;
+    RecordingPullTool pullTool;
+    FakeService service;
+    NoHelpWindow help;
+    FakeTray tray;
+    bool systemAccount = false;
+
+    MainFormParts parts() {
+        MainFormParts p;
+        p.dialogs = &dialogs;
+        p.pump = &pump;
+        p.language = &language;
+        p.settings = &settings;
+        p.gateways = &gateways;
+        p.packs = &packs;
+        p.pullEditor = &pullEditor;
+        p.pullTool = &pullTool;
+        p.service = &service;
+        p.help = &help;
+        p.tray = &tray;
+        p.isSystemAccount = [this] { return systemAccount; };
+        p.createNamedMutex = [](const std::string&) {};
+        p.now = [] { return std::time_t{0}; };
+        p.osVersionText = [] { return std::string("6.1.0 (Linux)"); };
+        p.dateText = [](std::time_t) { return std::string("01/01/1970"); };
+        p.timeText = [](std::time_t) { return std::string("00:00:00"); };
+        return p;
+    }
+};
+
+}  // namespace korvane::test

@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "FakeParts.h"
+#include "TKorvaneMainForm.h"
+#include "ui_TKorvaneMainForm.h"
+
+namespace korvane {
+namespace {
+
+using test::FakeParts;
+
+// Every control that the program's texts, handlers and settings address by name, with its kind.
+const std::pair<const char*, const char*> kControls[] = {
+    {"PageControl1", "QTabWidget"},
+    {"TabSheet1", "QWidget"},
+    {"TabVelmora", "QWidget"},
+    {"TabSheet3", "QWidget"},
+    {"TabSheetVelmora5", "QWidget"},
+    {"MainMenu1", "QMenuBar"},
+    {"File1", "QMenu"},
+    {"About1", "QMenu"},
+    {"PopupMenu1", "QMenu"},
+    {"Exit1", "QAction"},
+    {"Help1", "QAction"},
+    {"N1", "QAction"},
+    {"About3", "QAction"},
+    {"Show1", "QAction"},
+    {"GetMail1", "QAction"},
+    {"About2", "QAction"},
+    {"N3", "QAction"},
+    {"Exit2", "QAction"},
+    // pull accounts
+    {"GroupBox1", "QGroupBox"},
+    {"GroupBox2", "QGroupBox"},
+    {"Oskelt_ListView", "QTreeWidget"},
+    {"ToolBar2", "QWidget"},
+    {"cmdOskelt_Neu", "QToolButton"},
+    {"cmdOskelt_Loeschen", "QToolButton"},
+    {"cmdOskelt_Edit", "QToolButton"},
+    {"cmdOskelt_Save", "QToolButton"},
+    {"cmdOskelt_Abbrechen", "QToolButton"},
+    {"cmdOskelt_Import", "QToolButton"},
+    {"Label1", "QLabel"},
+    {"Label2", "QLabel"},
+    {"Label3", "QLabel"},
+    {"Label5", "QLabel"},
+    {"edtPopServer", "QLineEdit"},
+    {"edtPopAccount", "QLineEdit"},
+    {"edtPopPassword", "QLineEdit"},
+    {"cbOskelt_Aktiv", "QCheckBox"},
+    {"cbOskelt_SMTPServer", "QCheckBox"},
+    {"lblOskelt_SMTPServer", "QLabel"},
+    {"edtOskelt_SMTPServer", "QLineEdit"},
+    {"cbOskelt_POPSocket", "QCheckBox"},
+    {"lblOskelt_POPSocket", "QLabel"},
+    {"edtOskelt_POPSocket", "QLineEdit"},
+    {"cbOskelt_SMTPSocket", "QCheckBox"},
+    {"lblOskelt_SMTPSocket", "QLabel"},
+    {"edtOskelt_SMTPSocket", "QLineEdit"},
+    {"cbOskelt_TimeOut", "QCheckBox"},
+    {"lblOskelt_TimeOut", "QLabel"},
+    {"edtOskelt_TimeOut", "QSpinBox"},
+    {"cbOskelt_Recipient", "QCheckBox"},
+    {"lblOskelt_Recipient", "QLabel"},
+    {"edtOskelt_Recipient", "QLineEdit"},
+    {"cbOskelt_RecipientField", "QCheckBox"},
+    {"lblOskelt_RecipientField", "QLabel"},
+    {"edtOskelt_RecipientField", "QLineEdit"},
+    {"cbOskelt_ErrorEvents", "QCheckBox"},
+    {"cbOskelt_WarningEvents", "QCheckBox"},
+    {"cbOskelt_InfoEvents", "QCheckBox"},
+    // gateway accounts
+    {"GroupBox7", "QGroupBox"},
+    {"GroupBox8", "QGroupBox"},
+    {"Velmora_ListView", "QTreeWidget"},
+    {"ToolBar5", "QWidget"},
+    {"cmdVelmora_Neu", "QToolButton"},
+    {"cmdVelmora_Loeschen", "QToolButton"},
+    {"cmdVelmora_Edit", "QToolButton"},
+    {"cmdVelmora_Save", "QToolButton"},
+    {"cmdVelmora_Abbrechen", "QToolButton"},
+    {"cmdVelmora_Import", "QToolButton"},
+    {"lblServer", "QLabel"},
+    {"lblPort", "QLabel"},
+    {"lblBenutzer", "QLabel"},
+    {"lblPasswort", "QLabel"},
+    {"lblProgPort", "QLabel"},
+    {"lblOpera", "QLabel"},
+    {"lblEinmal", "QLabel"},
+    {"lblLogin", "QLabel"},
+    {"lblSpeichern", "QLabel"},
+    {"cbVelmora_Aktiv", "QCheckBox"},
+    {"cbVelmora_HELO", "QCheckBox"},
+    {"cbVelmora_Passwort", "QCheckBox"},
+    {"edtSMTPKonto", "QLineEdit"},
+    {"edtSMTPServer", "QLineEdit"},
+    {"edtSMTPPort", "QLineEdit"},
+    {"edtSMTPUsername", "QLineEdit"},
+    {"edtSMTPPasswort", "QLineEdit"},
+    {"edtProgrammPort", "QLineEdit"},
+    {"ComboBoxLogin", "QComboBox"},
+    // settings
+    {"GroupBox3", "QGroupBox"},
+    {"SpinEdit1", "QSpinBox"},
+    {"ToolButton10", "QToolButton"},
+    {"ToolButton12", "QToolButton"},
+    {"Label6", "QLabel"},
+    {"Label7", "QLabel"},
+    {"I_OnTimer_Active", "QLabel"},
+    {"I_OnTimer_Waiting", "QLabel"},
+    {"I_OnTimer_Inactive", "QLabel"},
+    {"I_IsTimer_Active", "QLabel"},
+    {"I_IsTimer_Waiting", "QLabel"},
+    {"I_IsTimer_Inactive", "QLabel"},
+    {"I_NoTimer_Active", "QLabel"},
+    {"I_NoTimer_Waiting", "QLabel"},
+    {"I_NoTimer_Inactive", "QLabel"},
+    {"GroupBoxLng", "QGroupBox"},
+    {"ComboBoxExLng", "QComboBox"},
+    {"SpeedButtonLng", "QToolButton"},
+    {"LabelLng", "QLabel"},
+    {"GroupBox6", "QGroupBox"},
+    {"CheckBoxLocalhost", "QCheckBox"},
+    {"CheckBoxProtokoll", "QCheckBox"},
+    {"CheckBoxIPConfig", "QCheckBox"},
+    {"GroupBox5", "QGroupBox"},
+    {"lblIP", "QLabel"},
+    {"CEditIPAddr1", "QLineEdit"},
+    {"cmdAddIP", "QToolButton"},
+    {"cmdDelIP", "QToolButton"},
+    {"ListViewIP", "QListWidget"},
+    {"GroupBox4", "QGroupBox"},
+    {"Panel1", "QLabel"},
+    {"ToolButton1", "QToolButton"},
+    {"ToolButton3", "QToolButton"},
+    {"ToolButton5", "QToolButton"},
+    {"ToolButton4", "QToolButton"},
+    {"RadioGroup1", "QGroupBox"},
+    // log
+    {"MemoStatus", "QPlainTextEdit"},
+    {"ToolBar7", "QWidget"},
+    {"cmdSaveLog", "QToolButton"},
+    {"cmdClearLog", "QToolButton"},
+    {"Panel4", "QWidget"},
+    {"CheckBoxLogTime", "QCheckBox"},
+    {"CheckBoxLogDate", "QCheckBox"},
+};
+
+TEST(MainForm, EveryNamedControlExistsOnceWithItsKind) {
+    FakeParts fakes;
+    TKorvaneMainForm form(fakes.parts());
+    EXPECT_EQ(form.objectName(), "TKorvaneMainForm");
+    for (const auto& [name, kind] : kControls) {
+        const auto found = form.findChildren<QObject*>(QString::fromLatin1(name));
+        ASSERT_EQ(found.size(), 1) << name;
+        EXPECT_TRUE(found.front()->inherits(kind))
+            << name << " is a " << found.front()->metaObject()->className();
+    }
+}
+
+TEST(MainForm, LayoutOfPagesMenusAndWindow) {
+    FakeParts fakes;
+    TKorvaneMainForm form(fakes.parts());
+    auto& ui = form.ui();
+    EXPECT_EQ(form.size(), QSize(672, 383));
+    EXPECT_EQ(form.minimumSize(), QSize(672, 340));
+    ASSERT_EQ(ui.PageControl1->count(), 4);
+    EXPECT_EQ(ui.PageControl1->widget(0), ui.TabSheet1);
+    EXPECT_EQ(ui.PageControl1->widget(1), ui.TabVelmora);
+    EXPECT_EQ(ui.PageControl1->widget(2), ui.TabSheet3);
+    EXPECT_EQ(ui.PageControl1->widget(3), ui.TabSheetVelmora5);
+    EXPECT_EQ(ui.PageControl1->currentIndex(), 2);  // the settings page is active as designed
+    EXPECT_EQ(ui.Oskelt_ListView->columnCount(), 3);
+    EXPECT_EQ(ui.Velmora_ListView->columnCount(), 4);
+    EXPECT_EQ(ui.SpinEdit1->minimum(), 1);
+    EXPECT_EQ(ui.SpinEdit1->maximum(), 999999);
+    EXPECT_TRUE(ui.ToolButton10->isCheckable());
+    EXPECT_FALSE(ui.GetMail1->isVisible());
+    EXPECT_EQ(ui.RadioGroup1->title(), "Style");
+    EXPECT_EQ(ui.RadioGroup1->findChildren<QRadioButton*>().size(), 6);
+    EXPECT_EQ(ui.ComboBoxLogin->count(), 3);
+    EXPECT_EQ(ui.edtPopPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(ui.edtSMTPPasswort->echoMode(), QLineEdit::Password);
+
+    const QList<QAction*> tray = form.PopupMenu1()->actions();
+    ASSERT_EQ(tray.size(), 5);
+    EXPECT_EQ(tray[0], ui.Show1);
+    EXPECT_EQ(tray[1], ui.GetMail1);
+    EXPECT_EQ(tray[2], ui.About2);
+    EXPECT_TRUE(tray[3]->isSeparator());
+    EXPECT_EQ(tray[4], ui.Exit2);
+    const QList<QAction*> help = ui.About1->actions();
+    ASSERT_EQ(help.size(), 3);
+    EXPECT_EQ(help[0], ui.Help1);
+    EXPECT_EQ(help[0]->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_TRUE(help[1]->isSeparator());
+}
+
+TEST(MainForm, StartUpShowsTheWindowWithTheServiceStateOnTheSettingsPage) {
+    FakeParts fakes;
+    TKorvaneMainForm form(fakes.parts());
+    form.FormCreate({});
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.endRequested());
+    EXPECT_EQ(form.ui().Panel1->text(), "T80");
+    EXPECT_EQ(form.trayTip(), "T9");
+    EXPECT_EQ(fakes.language.fullApplies, 2);  // once before anything, once with the chosen pack
+    EXPECT_EQ(fakes.settings.loads, 1);
+    EXPECT_EQ(fakes.settings.saves, 0);
+    EXPECT_EQ(fakes.tray.adds, 0);
+}
+
+TEST(MainForm, ServiceStateFollowsThePageChange) {
+    FakeParts fakes;
+    TKorvaneMainForm form(fakes.parts());
+    fakes.service.current = ServiceControl::State::Running;
+    form.ui().PageControl1->setCurrentIndex(0);
+    form.ui().PageControl1->setCurrentIndex(2);
+    EXPECT_EQ(form.ui().Panel1->text(), "T78");
+}
+
+TEST(MainForm, OneShotRunsThePullToolAndNeverShowsTheWindow) {
+    FakeParts fakes;
+    {
+        TKorvaneMainForm form(fakes.parts());
+        form.FormCreate({"pop.example", "anna", "pw", "/t:30"});
+        EXPECT_TRUE(form.endRequested());
+        EXPECT_FALSE(form.isVisible());
+    }
+    EXPECT_EQ(fakes.pullTool.runs, std::vector<std::string>{"pop.example anna pw /t:30"});
+    EXPECT_EQ(fakes.settings.loads, 0);
+    EXPECT_EQ(fakes.tray.adds, 0);
+    EXPECT_EQ(fakes.tray.removes, 1);  // the icon is removed on every way out
+}
+
+TEST(MainForm, UnderTheServiceItStartsInTheTray) {
+    FakeParts fakes;
+    fakes.systemAccount = true;
+    TKorvaneMainForm form(fakes.parts());
+    form.FormCreate({});
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(fakes.tray.adds, 1);
+}
+
+TEST(MainForm, ClosingAnsweredNoHidesIntoTheTray) {
+    FakeParts fakes;
+    TKorvaneMainForm form(fakes.parts());
+    form.FormCreate({});
+    fakes.dialogs.answers = {BoxButton::No};
+    EXPECT_FALSE(form.close());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(fakes.tray.adds, 1);
+    ASSERT_EQ(fakes.dialogs.shown.size(), 1u);
+    EXPECT_EQ(fakes.dialogs.shown[0].text, "T131");
+    EXPECT_EQ(fakes.dialogs.shown[0].kind, BoxKind::Confirmation);
+    EXPECT_EQ(fakes.dialogs.shown[0].buttons,
+              (std::vector<BoxButton>{BoxButton::Yes, BoxButton::No, BoxButton::Abort}));
+    EXPECT_EQ(fakes.settings.saves, 0);
+}
+
+TEST(MainForm, WithoutANotificationAreaNoMinimisesInstead) {
+    FakeParts fakes;
+    fakes.tray.hasArea = false;
+    TKorvaneMainForm form(fakes.parts());
+    form.FormCreate({});
+    fakes.dialogs.answers = {BoxButton::No};
+    form.close();
+    EXPECT_TRUE(form.isMinimized());
+}
+
+TEST(MainForm, ClosingAnsweredAbortChangesNothing) {
+    FakeParts fakes;
+    TKorvaneMainForm form(fakes.parts());
+    form.FormCreate({});
+    fakes.dialogs.answers = {BoxButton::Abort};
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(fakes.settings.saves, 0);
+    EXPECT_EQ(fakes.service.stops, 0);
+}
+
+TEST(MainForm, ExitMenuEndsWithoutAQuestion) {
+    FakeParts fakes;
+    TKorvaneMainForm form(fakes.parts());
+    form.FormCreate({});
+    form.ui().Exit1->trigger();
+    EXPECT_TRUE(fakes.dialogs.shown.empty());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(fakes.settings.saves, 1);
+    EXPECT_EQ(fakes.service.stops, 1);
+}
+
+TEST(MainForm, AFailedSaveKeepsTheWindowOpenAndShowsTheError) {
+    class FailingSettings final : public SettingsStore {
+    public:
+        void loadSettings() override {}
+        void saveSettings() override { throw std::runtime_error("cannot write /x/Korvane.ini"); }
+    } failing;
+    FakeParts fakes;
+    MainFormParts parts = fakes.parts();
+    parts.settings = &failing;
+    TKorvaneMainForm form(parts);
+    form.FormCreate({});
+    form.ui().Exit2->trigger();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(fakes.service.stops, 0);
+    ASSERT_EQ(fakes.dialogs.shown.size(), 1u);
+    EXPECT_EQ(fakes.dialogs.shown[0].text, "cannot write /x/Korvane.ini");
+    EXPECT_EQ(fakes.dialogs.shown[0].title, "Korvane");
+}
+
+}  // namespace
+}  // namespace korvane
