@@ -8,7 +8,7 @@ PACKAGES="
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  binutils-mingw-w64-i686
+  binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   dovecot-core dovecot-pop3d
   postfix
   python3 python3-aiosmtpd
