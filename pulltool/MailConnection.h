@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "LineReader.h"
+#include "Resolver.h"
+
+namespace korvane::oskelt {
+
+// A blocking TCP client connection to a mail server: line reading through a 4096-byte receive buffer and
+// sends that either go out whole or fail. It has no time-outs of its own; the watchdog ends a step that
+// waits too long.
+//
+// A failed send gives the connection up for good: it is shut down, every later send fails at once, and
+// every later read reports the end. So after a failure nothing more reaches the peer, in particular no
+// end-of-data line that would let it deliver a cut-off message.
+class MailConnection {
+public:
+    explicit MailConnection(Resolver& resolver);
+    ~MailConnection();
+    MailConnection(const MailConnection&) = delete;
+    MailConnection& operator=(const MailConnection&) = delete;
+
+    // Connects to a host (a dotted IPv4 address is used as it is; anything else is looked up) and a port
+    // found by service name. 0 on success, else a non-zero error code.
+    int Connect(const std::string& host, const std::string& service, const char* protocol = nullptr);
+
+    // Shuts both directions down, once connected.
+    void Shutdown();
+
+    // Sends every byte or fails. Short writes and interruptions are resumed; a closed peer gives false,
+    // never a signal. Queued bytes go out first.
+    bool Send(std::string_view bytes);
+    // Adds to the queue, sending when it has grown large; the queue goes out with the next Send or Flush.
+    // Lets a message's lines leave in large writes while the bytes on the wire stay the same.
+    bool Queue(std::string_view bytes);
+    bool Flush();
+    // Drops what is queued, without sending it.
+    void DiscardQueued() { queued_.clear(); }
+    // Gives the connection up: nothing queued or later is sent, and the peer sees the connection close.
+    void Abort();
+
+    std::size_t ReadLine(std::string& piece, std::size_t size, bool& terminated,
+                         std::string_view terminator = "\r\n") {
+        return reader_.ReadLine(piece, size, terminated, terminator);
+    }
+    int GetChar() { return reader_.GetChar(); }
+    LineReader& reader() { return reader_; }
+
+    bool connected() const { return connected_; }
+    bool ended() const { return reader_.ended(); }
+    bool sendFailed() const { return sendFailed_; }
+
+    // The dotted-decimal parse: the address in network byte order, or INADDR_NONE.
+    static uint32_t ParseAddress(const std::string& text);
+
+    static constexpr std::size_t kQueueLimit = 64 * 1024;
+
+private:
+    long Receive(char* into, std::size_t capacity);
+
+    Resolver& resolver_;
+    int socket_ = -1;
+    bool connected_ = false;
+    bool sendFailed_ = false;
+    std::string queued_;
+    LineReader reader_;
+};
+
+}  // namespace korvane::oskelt

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "FakeResolver.h"
+#include "MailConnection.h"
+#include "ScriptedPeer.h"
+
+namespace korvane::oskelt {
+namespace {
+
+using korvane::test::ScriptedPeer;
+using namespace std::chrono_literals;
+
+// A loopback port that nobody listens on.
+uint16_t ClosedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+TEST(MailConnectionConnect, DottedAddressNeedsNoHostLookup) {
+    ScriptedPeer peer;
+    peer.send("+OK hello\r\n");
+    peer.start();
+    test::FakeResolver resolver;
+    resolver.Service("testpop", peer.port());
+    MailConnection connection(resolver);
+    ASSERT_EQ(0, connection.Connect("127.0.0.1", "testpop"));
+    EXPECT_EQ(0, resolver.hostLookups);
+    std::string line;
+    bool terminated = false;
+    connection.ReadLine(line, 256, terminated);
+    EXPECT_EQ("+OK hello", line);
+    EXPECT_TRUE(terminated);
+}
+
+TEST(MailConnectionConnect, HostNameIsLookedUp) {
+    ScriptedPeer peer;
+    peer.start();
+    test::FakeResolver resolver;
+    resolver.Service("testpop", peer.port());
+    MailConnection connection(resolver);
+    EXPECT_EQ(0, connection.Connect("localhost", "testpop"));
+    EXPECT_EQ(1, resolver.hostLookups);
+}
+
+TEST(MailConnectionConnect, ServicesAreFoundByNameOnly) {
+    SystemResolver system;
+    in_port_t port = 0;
+    ASSERT_EQ(0, system.LookupService("pop3", nullptr, port)) << "the services database lists pop3";
+    EXPECT_EQ(110, ntohs(port));
+    ASSERT_EQ(0, system.LookupService("smtp", nullptr, port));
+    EXPECT_EQ(25, ntohs(port));
+    EXPECT_NE(0, system.LookupService("110", nullptr, port));
+
+    MailConnection connection(system);
+    EXPECT_NE(0, connection.Connect("127.0.0.1", "110"));
+    EXPECT_FALSE(connection.connected());
+}
+
+TEST(MailConnectionConnect, FailuresGiveNonZeroCodes) {
+    test::FakeResolver resolver;
+    resolver.Service("closed", ClosedPort());
+    {
+        MailConnection refused(resolver);
+        EXPECT_NE(0, refused.Connect("127.0.0.1", "closed"));
+    }
+    {
+        MailConnection unknownHost(resolver);
+        EXPECT_NE(0, unknownHost.Connect("no-such-host.invalid", "closed"));
+        EXPECT_EQ(1, resolver.hostLookups);
+    }
+    {
+        MailConnection unknownService(resolver);
+        EXPECT_NE(0, unknownService.Connect("127.0.0.1", "no-such-service-name"));
+    }
+}
+
+TEST(MailConnectionSend, LargeSendsArriveWhole) {
+    ScriptedPeer peer;
+    peer.readUntil("END\r\n");
+    peer.start();
+    test::FakeResolver resolver;
+    resolver.Service("sink", peer.port());
+    MailConnection connection(resolver);
+    ASSERT_EQ(0, connection.Connect("127.0.0.1", "sink"));
+
+    std::string big;
+    for (int i = 0; big.size() < 3'000'000; ++i)
+        big += "line " + std::to_string(i) + "\r\n";
+    ASSERT_TRUE(connection.Send(big));
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_TRUE(connection.Queue("q" + std::to_string(i) + "\r\n"));
+    ASSERT_TRUE(connection.Send("END\r\n"));
+    connection.Shutdown();
+    ASSERT_TRUE(peer.waitDone());
+
+    std::string expected = big;
+    for (int i = 0; i < 5000; ++i)
+        expected += "q" + std::to_string(i) + "\r\n";
+    expected += "END\r\n";
+    EXPECT_EQ(expected, peer.received());
+}
+
+TEST(MailConnectionSend, ClosedPeerFailsTheSendWithoutASignal) {
+    ScriptedPeer peer;
+    peer.send("220 bye\r\n").close();
+    peer.start();
+    test::FakeResolver resolver;
+    resolver.Service("smtp-test", peer.port());
+    MailConnection connection(resolver);
+    ASSERT_EQ(0, connection.Connect("127.0.0.1", "smtp-test"));
+    ASSERT_TRUE(peer.waitDone());
+    std::this_thread::sleep_for(50ms);
+
+    // The first send may still be taken by the kernel; a later one meets the reset. SIGPIPE would end the
+    // test program here.
+    const std::string chunk(64 * 1024, 'x');
+    bool failed = false;
+    for (int i = 0; i < 50 && !failed; ++i)
+        failed = !connection.Send(chunk);
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(connection.sendFailed());
+    // Given up: nothing is sent any more, and reads report the end at once.
+    EXPECT_FALSE(connection.Send(".\r\n"));
+    EXPECT_TRUE(connection.ended());
+    EXPECT_EQ(LineReader::kEnd, connection.GetChar());
+}
+
+TEST(MailConnectionRead, TerminatorSplitAcrossReceives) {
+    ScriptedPeer peer;
+    peer.sendPieces({"abc\r", "\ndef", "\r", "\n+OK\r\n"}, 50ms).close();
+    peer.start();
+    test::FakeResolver resolver;
+    resolver.Service("pieces", peer.port());
+    MailConnection connection(resolver);
+    ASSERT_EQ(0, connection.Connect("127.0.0.1", "pieces"));
+    std::string line;
+    bool terminated = false;
+    for (const char* expected : {"abc", "def", "+OK"}) {
+        connection.ReadLine(line, 256, terminated);
+        EXPECT_EQ(expected, line);
+        EXPECT_TRUE(terminated);
+    }
+    connection.ReadLine(line, 256, terminated);
+    EXPECT_FALSE(terminated);
+    EXPECT_TRUE(connection.ended());
+}
+
+TEST(MailConnectionAbort, NothingQueuedLeavesAndThePeerSeesTheClose) {
+    ScriptedPeer peer;
+    peer.start();
+    test::FakeResolver resolver;
+    resolver.Service("abort", peer.port());
+    MailConnection connection(resolver);
+    ASSERT_EQ(0, connection.Connect("127.0.0.1", "abort"));
+    ASSERT_TRUE(connection.Send("DATA\r\n"));
+    ASSERT_TRUE(connection.Queue("partial line\r\n"));
+    connection.Abort();
+    EXPECT_FALSE(connection.Send(".\r\n"));
+    ASSERT_TRUE(peer.waitDone(5s));
+    EXPECT_EQ("DATA\r\n", peer.received());
+}
+
+TEST(MailConnection, ParseAddressIsTheDottedParse) {
+    EXPECT_EQ(htonl(0x7F000001), MailConnection::ParseAddress("127.0.0.1"));
+    EXPECT_EQ(INADDR_NONE, MailConnection::ParseAddress("localhost"));
+    EXPECT_EQ(INADDR_NONE, MailConnection::ParseAddress(""));
+}
+
+}  // namespace
+}  // namespace korvane::oskelt
