@@ -1,6 +1,8 @@
 // Korvane's main block: the application object, the main window and the message loop.
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -79,6 +81,17 @@ int main(int argc, char** argv) {
     parts.osVersionText = korvane::OsVersionText;
     parts.dateText = korvane::LocaleDateText;
     parts.timeText = korvane::LocaleTimeText;
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    parts.programFolder = program.absolutePath().toStdString();
+    parts.programName = program.completeBaseName().toStdString();
+    if (HasNoDisplay()) {
+        // Nobody sees the log page: its lines go to standard output as they come.
+        parts.logEcho = [](const std::vector<std::string>& lines) {
+            for (const auto& line : lines)
+                std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        };
+    }
 
     korvane::TKorvaneMainForm form(parts);
     if (auto* onScreen = dynamic_cast<korvane::QtDialogs*>(dialogs.get()))

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Dialogs.h"
 #include "GatewayPage.h"
@@ -38,6 +39,11 @@ struct MainFormParts {
     std::function<std::string()> osVersionText;
     std::function<std::string(std::time_t)> dateText;
     std::function<std::string(std::time_t)> timeText;
+    // The folder of the running program (ends without a slash) and its file name.
+    std::string programFolder;
+    std::string programName;
+    // Every log line also goes here when set (standard output when there is no display).
+    std::function<void(const std::vector<std::string>&)> logEcho;
 };
 
 }  // namespace korvane

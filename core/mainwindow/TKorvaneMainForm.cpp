@@ -1,12 +1,14 @@
 #include "TKorvaneMainForm.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMenu>
-#include <QTextBlock>
-#include <QTextCursor>
+#include <QToolButton>
 #include <exception>
 
+#include "LogFile.h"
+#include "MemoStatusView.h"
 #include "Startup.h"
 #include "ui_TKorvaneMainForm.h"
 
@@ -21,9 +23,20 @@ constexpr int kSettingsPage = 2;
 }  // namespace
 
 TKorvaneMainForm::TKorvaneMainForm(const MainFormParts& parts, QWidget* parent)
-    : QMainWindow(parent), parts_(parts), ui_(std::make_unique<Ui::TKorvaneMainForm>()) {
+    : QMainWindow(parent),
+      parts_(parts),
+      ui_(std::make_unique<Ui::TKorvaneMainForm>()),
+      logWriter_(logBuffer_, state_, *parts.pump, parts.now) {
     ui_->setupUi(this);
     buildTrayMenu();
+    BindMemoStatus(logBuffer_, *ui_->MemoStatus);
+    if (parts_.logEcho)
+        logWriter_.setEcho(parts_.logEcho);
+    connect(ui_->cmdClearLog, &QToolButton::clicked, this, &TKorvaneMainForm::cmdClearLogClick);
+    connect(ui_->cmdSaveLog, &QToolButton::clicked, this, &TKorvaneMainForm::cmdSaveLogClick);
+    // A check made by code (the gateway section's load) runs the handler too.
+    connect(ui_->CheckBoxLogTime, &QCheckBox::toggled, this, &TKorvaneMainForm::CheckBoxLogTimeClick);
+    connect(ui_->CheckBoxLogDate, &QCheckBox::toggled, this, &TKorvaneMainForm::CheckBoxLogDateClick);
     connect(ui_->Exit1, &QAction::triggered, this, &TKorvaneMainForm::Exit1Click);
     connect(ui_->Exit2, &QAction::triggered, this, &TKorvaneMainForm::Exit1Click);
     connect(ui_->PageControl1, &QTabWidget::currentChanged, this, &TKorvaneMainForm::PageControl1Change);
@@ -68,6 +81,38 @@ void TKorvaneMainForm::PageControl1Change() {
             break;
     }
     ui_->Panel1->setText(QString::fromStdString(text(id)));
+}
+
+void TKorvaneMainForm::cmdClearLogClick() {
+    logBuffer_.clear();
+}
+
+void TKorvaneMainForm::cmdSaveLogClick() {
+    FileDialogRequest request;
+    request.title = text(93);
+    request.folder = parts_.programFolder;
+    request.proposedName = parts_.programName + "*.log";
+    request.defaultSuffix = "log";
+    request.filters = {{text(94), "*.log"}, {text(95), "*"}};
+    const auto chosen = parts_.dialogs->chooseSaveFile(request);
+    if (!chosen)
+        return;
+    try {
+        SaveLogFile(*chosen, logBuffer_.lines());
+    } catch (const std::exception& e) {
+        parts_.dialogs->messageBox(BoxKind::Warning, text(96) + "\r" + e.what(), {BoxButton::Ok},
+                                   BoxButton::Ok, text(9));
+    }
+}
+
+void TKorvaneMainForm::CheckBoxLogTimeClick() {
+    state_.LogTime = ui_->CheckBoxLogTime->isChecked();
+    parts_.gateways->velmoraSpeichern();
+}
+
+void TKorvaneMainForm::CheckBoxLogDateClick() {
+    state_.LogDate = ui_->CheckBoxLogDate->isChecked();
+    parts_.gateways->velmoraSpeichern();
 }
 
 void TKorvaneMainForm::closeEvent(QCloseEvent* event) {
@@ -119,21 +164,15 @@ void TKorvaneMainForm::velmoraLaden() {
 }
 
 void TKorvaneMainForm::appendLogLine(const std::string& line) {
-    ui_->MemoStatus->appendPlainText(QString::fromStdString(line));
+    logWriter_.appendDirect({line});
 }
 
 int TKorvaneMainForm::logLineCount() {
-    const QTextDocument* document = ui_->MemoStatus->document();
-    if (document->isEmpty())
-        return 0;
-    return document->blockCount();
+    return static_cast<int>(logBuffer_.size());
 }
 
 void TKorvaneMainForm::deleteFirstLogLine() {
-    QTextCursor cursor(ui_->MemoStatus->document()->firstBlock());
-    cursor.select(QTextCursor::BlockUnderCursor);
-    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
+    logBuffer_.limitTo(logBuffer_.size() - 1);
 }
 
 void TKorvaneMainForm::velmoraFelderLeeren() {

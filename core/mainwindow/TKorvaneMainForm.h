@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "LogBuffer.h"
+#include "LogWriter.h"
 #include "MainFormParts.h"
 #include "MainFormState.h"
 #include "StartupHost.h"
@@ -34,12 +36,23 @@ public:
     bool endRequested() const { return endRequested_; }
 
     Ui::TKorvaneMainForm& ui() { return *ui_; }
+    MainFormState& formState() { return state_; }
+    LogBuffer& logBuffer() { return logBuffer_; }
+
+    // The log writer: one entry with the header the log switches ask for.
+    void AddToLog(const std::string& text) { logWriter_.AddToLog(text); }
+    // The handler of every gateway's traffic.
+    void SMTPGatewayData(bool client, const std::string& data) { logWriter_.SMTPGatewayData(client, data); }
     QMenu* PopupMenu1() { return popupMenu1_; }
     const std::string& trayTip() const { return trayTip_; }
 
 public slots:
     void Exit1Click();
     void PageControl1Change();
+    void cmdClearLogClick();
+    void cmdSaveLogClick();
+    void CheckBoxLogTimeClick();
+    void CheckBoxLogDateClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -94,6 +107,8 @@ private:
     std::unique_ptr<Ui::TKorvaneMainForm> ui_;
     QMenu* popupMenu1_ = nullptr;
     MainFormState state_;
+    LogBuffer logBuffer_;
+    LogWriter logWriter_;
     std::string trayTip_;
     bool endRequested_ = false;
     std::mt19937 random_;

@@ -10,18 +10,21 @@ DialogTexts::DialogTexts()
     : texts_{"OK", "Abbrechen", "Ja", "Nein", "Warnung", "Fehler", "Information", "Bestätigung"} {}
 
 void DialogTexts::set(int id, const std::string& text) {
-    if (id < 1 || id > 8) return;
+    if (id < 1 || id > 8)
+        return;
     texts_[static_cast<std::size_t>(id - 1)] = Utf8Truncate(text, kMaxCharacters);
 }
 
 const std::string& DialogTexts::get(int id) const {
     static const std::string none;
-    if (id < 1 || id > 8) return none;
+    if (id < 1 || id > 8)
+        return none;
     return texts_[static_cast<std::size_t>(id - 1)];
 }
 
 void DialogTexts::clear() {
-    for (auto& t : texts_) t.clear();
+    for (auto& t : texts_)
+        t.clear();
 }
 
 const std::string& DialogTexts::buttonText(BoxButton button) const {
@@ -58,7 +61,8 @@ const std::string& DialogTexts::title(BoxKind kind) const {
 std::string Dialogs::displayText(const std::string& text) {
     std::string out = text;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        if (out[i] != '\r') continue;
+        if (out[i] != '\r')
+            continue;
         if (i + 1 < out.size() && out[i + 1] == '\n') {
             out.erase(i, 1);
         } else {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvane {
@@ -30,8 +32,18 @@ private:
     std::array<std::string, 8> texts_;
 };
 
-// Message boxes of the main program. Every box is modal: the caller waits for the answer while pending
-// window messages keep running.
+// What a file dialog shows: title, starting folder, the proposed name, the suffix added to a name typed
+// without one, and the filters as (label, patterns) pairs, the first one selected.
+struct FileDialogRequest {
+    std::string title;
+    std::string folder;
+    std::string proposedName;
+    std::string defaultSuffix;
+    std::vector<std::pair<std::string, std::string>> filters;
+};
+
+// Message boxes and file dialogs of the main program. Every box is modal: the caller waits for the answer
+// while pending window messages keep running.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -42,6 +54,10 @@ public:
                                  BoxButton defaultButton, const std::string& caption = {}) = 0;
     // The default system beep.
     virtual void beep() = 0;
+    // The chosen file's path, or nothing when the dialog was cancelled. Saving asks before replacing a
+    // file; opening accepts only existing files.
+    virtual std::optional<std::string> chooseSaveFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> chooseOpenFile(const FileDialogRequest& request) = 0;
 
     DialogTexts& texts() { return texts_; }
     const DialogTexts& texts() const { return texts_; }
@@ -60,6 +76,9 @@ public:
     BoxButton messageBox(BoxKind kind, const std::string& text, const std::vector<BoxButton>& buttons,
                          BoxButton defaultButton, const std::string& caption = {}) override;
     void beep() override;
+    // Nobody can pick a file: every file dialog counts as cancelled.
+    std::optional<std::string> chooseSaveFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> chooseOpenFile(const FileDialogRequest&) override { return std::nullopt; }
 };
 
 }  // namespace korvane

@@ -15,6 +15,8 @@ public:
     BoxButton messageBox(BoxKind kind, const std::string& text, const std::vector<BoxButton>& buttons,
                          BoxButton defaultButton, const std::string& caption = {}) override;
     void beep() override;
+    std::optional<std::string> chooseSaveFile(const FileDialogRequest& request) override;
+    std::optional<std::string> chooseOpenFile(const FileDialogRequest& request) override;
 
 private:
     QWidget* parent_;

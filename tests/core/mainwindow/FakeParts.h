@@ -54,13 +54,22 @@ public:
     std::vector<std::string> runs;
 };
 
+class RecordingGateways final : public GatewayPage {
+public:
+    void emptyGatewayAccounts() override {}
+    void velmoraLaden() override {}
+    void velmoraFelderLeeren() override {}
+    void velmoraSpeichern() override { ++saves; }
+    int saves = 0;
+};
+
 // Every part of the window as a fake or a stand-in, owned together.
 struct FakeParts {
     FakeDialogs dialogs;
     NullMessagePump pump;
     FakeLanguage language;
     CountingSettings settings;
-    NoGatewayAccounts gateways;
+    RecordingGateways gateways;
     BuiltInTextsOnly packs;
     NoPullAccountEditor pullEditor;
     RecordingPullTool pullTool;
@@ -88,6 +97,8 @@ struct FakeParts {
         p.osVersionText = [] { return std::string("6.1.0 (Linux)"); };
         p.dateText = [](std::time_t) { return std::string("01/01/1970"); };
         p.timeText = [](std::time_t) { return std::string("00:00:00"); };
+        p.programFolder = "/opt/korvane";
+        p.programName = "Korvane";
         return p;
     }
 };

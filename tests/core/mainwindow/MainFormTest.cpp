@@ -18,6 +18,7 @@
 
 #include "FakeParts.h"
 #include "TKorvaneMainForm.h"
+#include "TempDir.h"
 #include "ui_TKorvaneMainForm.h"
 
 namespace korvane {
@@ -323,6 +324,64 @@ TEST(MainForm, AFailedSaveKeepsTheWindowOpenAndShowsTheError) {
     ASSERT_EQ(fakes.dialogs.shown.size(), 1u);
     EXPECT_EQ(fakes.dialogs.shown[0].text, "cannot write /x/Korvane.ini");
     EXPECT_EQ(fakes.dialogs.shown[0].title, "Korvane");
+}
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+TEST(MainFormLog, SaveAsksForAFileInTheProgramFolderAndWritesTheLog) {
+    test::TempDir dir;
+    FakeParts fakes;
+    TKorvaneMainForm form(fakes.parts());
+    form.AddToLog("ACCOUNT: anna@pop.example\rOK");
+    fakes.dialogs.fileAnswer = (dir / "saved.log").string();
+    form.ui().cmdSaveLog->click();
+    ASSERT_EQ(fakes.dialogs.fileRequests.size(), 1u);
+    const FileDialogRequest& request = fakes.dialogs.fileRequests[0];
+    EXPECT_EQ(request.title, "T93");
+    EXPECT_EQ(request.folder, "/opt/korvane");
+    EXPECT_EQ(request.proposedName, "Korvane*.log");
+    EXPECT_EQ(request.defaultSuffix, "log");
+    EXPECT_EQ(request.filters,
+              (std::vector<std::pair<std::string, std::string>>{{"T94", "*.log"}, {"T95", "*"}}));
+    EXPECT_EQ(test::TempDir::read(dir / "saved.log"), "ACCOUNT: anna@pop.example\r\nOK\r\n");
+    EXPECT_TRUE(fakes.dialogs.shown.empty());
+}
+
+TEST(MainFormLog, CancelledSaveWritesNothingAndAFailedOneSaysWhy) {
+    test::TempDir dir;
+    FakeParts fakes;
+    TKorvaneMainForm form(fakes.parts());
+    form.AddToLog("line");
+    form.ui().cmdSaveLog->click();
+    EXPECT_TRUE(fakes.dialogs.shown.empty());
+
+    const auto file = dir.write("file", "x");
+    fakes.dialogs.fileAnswer = (file / "saved.log").string();
+    form.ui().cmdSaveLog->click();
+    ASSERT_EQ(fakes.dialogs.shown.size(), 1u);
+    EXPECT_EQ(fakes.dialogs.shown[0].title, "T9");
+    EXPECT_EQ(fakes.dialogs.shown[0].kind, BoxKind::Warning);
+    EXPECT_EQ(fakes.dialogs.shown[0].text.rfind("T96\r", 0), 0u) << fakes.dialogs.shown[0].text;
+    EXPECT_EQ(form.logBuffer().size(), 1u);
+}
+
+TEST(MainFormLog, ClearEmptiesTheLogAndTheSwitchesSaveTheGatewaySection) {
+    FakeParts fakes;
+    TKorvaneMainForm form(fakes.parts());
+    form.AddToLog("a\rb");
+    form.ui().cmdClearLog->click();
+    EXPECT_EQ(form.logBuffer().size(), 0u);
+    EXPECT_EQ(form.ui().MemoStatus->document()->isEmpty(), true);
+
+    form.ui().CheckBoxLogDate->setChecked(true);
+    EXPECT_TRUE(form.formState().LogDate);
+    form.ui().CheckBoxLogTime->click();
+    EXPECT_TRUE(form.formState().LogTime);
+    EXPECT_EQ(fakes.gateways.saves, 2);
 }
 
 }  // namespace

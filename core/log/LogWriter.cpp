@@ -1,0 +1,69 @@
+#include "LogWriter.h"
+
+namespace korvane {
+
+namespace {
+
+std::string Format(std::time_t when, const char* format) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char buffer[32];
+    const std::size_t n = std::strftime(buffer, sizeof buffer, format, &local);
+    return std::string(buffer, n);
+}
+
+}  // namespace
+
+std::string LogDateText(std::time_t when) {
+    return Format(when, "%m/%d/%Y");
+}
+std::string LogTimeText(std::time_t when) {
+    return Format(when, "%H:%M:%S");
+}
+
+void LogWriter::AddToLog(const std::string& text) {
+    const std::time_t when = now_();
+    std::string entry;
+    if (state_.LogDate && state_.LogTime) {
+        entry = LogDateText(when) + " " + LogTimeText(when) + "\r" + std::string(19, '=') + "\r";
+    } else if (state_.LogDate) {
+        entry = LogDateText(when) + "\r" + std::string(10, '=') + "\r";
+    } else if (state_.LogTime) {
+        entry = LogTimeText(when) + "\r" + std::string(8, '=') + "\r";
+    }
+    entry += text;
+    entry += '\r';
+
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t cr = entry.find('\r'); cr != std::string::npos; cr = entry.find('\r', start)) {
+        pump_.run();
+        lines.push_back(entry.substr(start, cr - start));
+        start = cr + 1;
+    }
+    append(lines);
+    // Unattended runs log for weeks; the limit keeps memory bounded.
+    applyLimit();
+}
+
+void LogWriter::SMTPGatewayData(bool client, const std::string& data) {
+    if (!state_.UseProtocol)
+        return;
+    std::string text = (client ? "Client:  " : "Server:  ") + data;
+    const std::size_t lineEnd = text.find("\r\n");
+    if (lineEnd != std::string::npos)
+        text.erase(lineEnd, 2);
+    AddToLog(text);
+}
+
+void LogWriter::appendDirect(const std::vector<std::string>& lines) {
+    append(lines);
+}
+
+void LogWriter::append(const std::vector<std::string>& lines) {
+    buffer_.append(lines);
+    if (echo_)
+        echo_(lines);
+}
+
+}  // namespace korvane
