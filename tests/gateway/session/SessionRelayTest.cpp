@@ -1,0 +1,256 @@
+// A session that relays: header rewrite, byte transparency, the reply-code rewrite, the data log and the
+// ends of the session.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SessionHarness.h"
+
+namespace korvane {
+namespace {
+
+using namespace std::string_literals;
+using test::Harness;
+using test::RecordingIo;
+using test::TestAccount;
+using Report = RecordingIo::Report;
+
+const std::string kSuffix = " [via Velmora 2.01, via.test]";
+
+std::string Envelope() {
+    return "MAIL FROM:<a@b.example>\r\nRCPT TO:<c@d.example>\r\nDATA\r\n";
+}
+
+// Only header lines of a message get the suffix, and only the two mailer headers in exact case.
+TEST(SessionRelay, HeaderRewriteTable) {
+    const struct {
+        std::string line;
+        std::string sent;
+    } cases[] = {
+        {"X-Mailer: Mailer 5\r\n", "X-Mailer: Mailer 5" + kSuffix + "\r\n"},
+        {"User-Agent: Client/1.0\r\n", "User-Agent: Client/1.0" + kSuffix + "\r\n"},
+        {"X-Mailer: \r\n", "X-Mailer: " + kSuffix + "\r\n"},
+        {"x-mailer: Mailer 5\r\n", "x-mailer: Mailer 5\r\n"},
+        {" X-Mailer: Mailer 5\r\n", " X-Mailer: Mailer 5\r\n"},
+        {"X-Mailer:Mailer 5\r\n", "X-Mailer:Mailer 5\r\n"},
+        {"USER-AGENT: x\r\n", "USER-AGENT: x\r\n"},
+        {"X-Mailer: with\nbare LF\r\n", "X-Mailer: with\nbare LF" + kSuffix + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        h.relay();
+        h.core->clientData(Envelope() + "Subject: t\r\n" + c.line + "\r\nbody\r\n.\r\n");
+        EXPECT_EQ(h.io.toServer, Envelope() + "Subject: t\r\n" + c.sent + "\r\nbody\r\n.\r\n") << c.line;
+        // The data log shows the line as it was sent.
+        EXPECT_EQ(h.io.reports[4], (Report{true, c.sent}));
+    }
+}
+
+// Outside a message's header block the mailer lines pass unchanged: commands, the body, a forwarded
+// message inside the body; the next message's header block is rewritten again.
+TEST(SessionRelay, HeaderRewriteOnlyInTheHeaderBlock) {
+    Harness h;
+    h.relay();
+    const std::string input = "X-Mailer: before DATA\r\n" + Envelope() +
+                              "X-Mailer: one\r\n\r\nX-Mailer: in body\r\nUser-Agent: forwarded\r\n.\r\n" +
+                              Envelope() + "User-Agent: two\r\n.\r\nX-Mailer: after\r\n";
+    const std::string expected = "X-Mailer: before DATA\r\n" + Envelope() + "X-Mailer: one" + kSuffix +
+                                 "\r\n\r\nX-Mailer: in body\r\nUser-Agent: forwarded\r\n.\r\n" + Envelope() +
+                                 "User-Agent: two" + kSuffix + "\r\n.\r\nX-Mailer: after\r\n";
+    h.core->clientData(input);
+    EXPECT_EQ(h.io.toServer, expected);
+}
+
+// Whatever a message holds reaches the server byte for byte: dot-stuffed lines, bare LF and CR, NUL, 8-bit
+// bytes, a 5,000-byte line, a line that only looks like a header; wherever the stream is cut into reads and
+// whatever the line cap.
+TEST(SessionRelay, DataIsByteTransparent) {
+    const std::string body =
+        "Subject: bytes\r\n\r\n..leading dot\r\n.X-Mailer: not a header\r\nbare\nLF\r\nbare\rCR\r\n"s +
+        "NUL\0inside\r\n"s + "8-bit \xe4\xf6\xfc\xff\x80\r\n" + std::string(5000, 'L') + "\r\n" +
+        "\r\n\r\nX-Mailer: body\r\n";
+    const std::string stream = Envelope() + body + ".\r\nQUIT\r\n";
+    for (const size_t cap : {size_t{64}, size_t{65536}}) {
+        for (size_t cut = 0; cut <= stream.size(); cut += 97) {
+            SessionSettings settings = test::TestSettings();
+            settings.maxLine = cap;
+            Harness h(TestAccount(), settings);
+            h.relay();
+            h.core->clientData(stream.substr(0, cut));
+            h.core->clientData(stream.substr(cut));
+            ASSERT_EQ(h.io.toServer, stream) << "cap " << cap << " cut " << cut;
+        }
+    }
+}
+
+// A line longer than the cap is passed on unchanged, never rewritten, even in the header block.
+TEST(SessionRelay, OverlongHeaderLineIsNotRewritten) {
+    SessionSettings settings = test::TestSettings();
+    settings.maxLine = 32;
+    Harness h(TestAccount(), settings);
+    h.relay();
+    const std::string longMailer = "X-Mailer: " + std::string(100, 'm') + "\r\n";
+    h.core->clientData(Envelope() + longMailer + "X-Mailer: short\r\n\r\n.\r\n");
+    EXPECT_EQ(h.io.toServer, Envelope() + longMailer + "X-Mailer: short" + kSuffix + "\r\n\r\n.\r\n");
+}
+
+// Only the reply code of the answer to the AUTH exchange changes; "235" anywhere later is data.
+TEST(SessionRelay, ReplyCodeRewriteOnlyForTheAuthAnswer) {
+    Harness h;
+    h.relay();
+    const std::string replies =
+        "250 2.0.0 Ok: queued as A235B\r\n235 looks like a code\r\n250-235\r\n250 235\r\n";
+    h.core->serverData(replies);
+    EXPECT_EQ(h.io.toClient, replies);
+}
+
+TEST(SessionRelay, AuthAnswerCodeSplitAcrossReads) {
+    const std::string answer = "235 2.7.0 Authentication successful\r\n";
+    for (size_t cut = 0; cut <= answer.size(); ++cut) {
+        Harness h;
+        h.core->clientData("EHLO pc1\r\n");
+        h.core->serverData("220 ready\r\n");
+        h.core->serverData("250 AUTH PLAIN\r\n");
+        h.core->serverData(answer.substr(0, cut));
+        h.core->serverData(answer.substr(cut));
+        h.core->serverData("250 2.1.0 Ok\r\n");
+        EXPECT_EQ(h.io.toClient, "250 2.7.0 Authentication successful\r\n250 2.1.0 Ok\r\n") << cut;
+    }
+}
+
+// A multi-line answer keeps its shape: every line of it carries the new code.
+TEST(SessionRelay, MultiLineAuthAnswer) {
+    Harness h;
+    h.core->clientData("EHLO pc1\r\n");
+    h.core->serverData("220 ready\r\n250 AUTH PLAIN\r\n235-first\r\n235 second\r\n");
+    EXPECT_EQ(h.io.toClient, "250-first\r\n250 second\r\n");
+}
+
+// A mail program that runs its own AUTH through the relay: its credentials never reach the log.
+TEST(SessionRelay, ClientAuthWhileRelayingIsMasked) {
+    Harness h;
+    h.relay();
+    h.core->clientData("AUTH LOGIN\r\n");
+    h.core->serverData("334 VXNlcm5hbWU6\r\n");
+    h.core->clientData("c2VjcmV0dXNlcg==\r\n");
+    h.core->serverData("334 UGFzc3dvcmQ6\r\n");
+    h.core->clientData("c2VjcmV0cGFzcw==\r\n");
+    h.core->serverData("235 2.7.0 Authentication successful\r\n");
+    h.core->clientData("MAIL FROM:<a@b.example>\r\n");
+    h.core->clientData("AUTH PLAIN c2VjcmV0\r\n");
+    h.core->serverData("503 5.5.1 Error: already authenticated\r\n");
+    h.core->clientData("QUIT\r\n");
+
+    std::vector<std::string> clientLog;
+    for (const auto& r : h.io.reports) {
+        if (r.client)
+            clientLog.push_back(r.text);
+    }
+    EXPECT_EQ(clientLog, (std::vector<std::string>{"AUTH LOGIN\r\n", "********\r\n", "********\r\n",
+                                                   "MAIL FROM:<a@b.example>\r\n", "AUTH PLAIN ********\r\n",
+                                                   "QUIT\r\n"}));
+    EXPECT_EQ(h.io.toServer,
+              "AUTH LOGIN\r\nc2VjcmV0dXNlcg==\r\nc2VjcmV0cGFzcw==\r\nMAIL FROM:<a@b.example>\r\n"
+              "AUTH PLAIN c2VjcmV0\r\nQUIT\r\n");
+    // The server's replies are reported as received; the rewrite of 235 was only for the gateway's own AUTH.
+    EXPECT_NE(h.io.toClient.find("235 2.7.0"), std::string::npos);
+}
+
+// The log leaves out attachments: the marker texts in the current language stand for them.
+TEST(SessionRelay, AttachmentSuppressionInTheLog) {
+    Harness h;
+    h.relay();
+    h.core->clientData(
+        Envelope() +
+        "Content-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n--b1\r\nContent-Type: "
+        "text/plain\r\n\r\nhello\r\n"
+        "--b1\r\nContent-Type: application/pdf\r\n\r\nJVBERi0xLjQK\r\nJUVPRgo=\r\n------b1--\r\n"
+        "Content-Disposition: attachment; x=\"-----\"\r\nafter\r\n.\r\n");
+    std::vector<std::string> clientLog;
+    for (const auto& r : h.io.reports) {
+        if (r.client)
+            clientLog.push_back(r.text);
+    }
+    const std::vector<std::string> expected = {
+        "MAIL FROM:<a@b.example>\r\n", "RCPT TO:<c@d.example>\r\n", "DATA\r\n",
+        "Content-Type: multipart/mixed; boundary=\"b1\"\r\n", "\r\n", "--b1\r\n",
+        "Content-Type: text/plain\r\n", "\r\n", "hello\r\n", "--b1\r\n", " -- Start Attachement -- ",
+        " -- End Attachement -- ", "------b1--\r\n",
+        // A starting line that holds "-----" itself ends the suppression at once.
+        " -- Start Attachement -- ", " -- End Attachement -- ",
+        "Content-Disposition: attachment; x=\"-----\"\r\n", "after\r\n", ".\r\n"};
+    EXPECT_EQ(clientLog, expected);
+}
+
+// A normal session ends with two reports: the server closes after QUIT, then the mail program.
+TEST(SessionRelay, TwoDisconnectReportsInANormalEnd) {
+    Harness h;
+    h.relay();
+    EXPECT_TRUE(h.core->online());
+    h.core->clientData("QUIT\r\n");
+    h.core->serverData("221 2.0.0 Bye\r\n");
+    h.core->serverClosed();
+    EXPECT_FALSE(h.core->online());
+    EXPECT_FALSE(h.core->ended());
+    h.core->clientClosed();
+    EXPECT_TRUE(h.core->ended());
+    EXPECT_EQ(h.io.reports, (std::vector<Report>{{true, "QUIT\r\n"},
+                                                 {false, "221 2.0.0 Bye\r\n"},
+                                                 {true, "Disconnected."},
+                                                 {true, "Disconnected."}}));
+    EXPECT_EQ(h.io.toClient, "221 2.0.0 Bye\r\n");
+    EXPECT_EQ(h.io.aborts, 0);
+}
+
+// After the server has gone, the mail program's next line cuts its connection.
+TEST(SessionRelay, LineAfterTheServerClosedAbortsTheClient) {
+    Harness h;
+    h.relay();
+    h.core->serverClosed();
+    h.core->clientData("MAIL FROM:<a@b.example>\r\nRCPT TO:<c@d.example>\r\n");
+    EXPECT_EQ(h.io.aborts, 1);
+    EXPECT_EQ(h.io.toServer, "");
+    h.core->clientClosed();
+    EXPECT_EQ(std::count(h.io.reports.begin(), h.io.reports.end(), Report{true, "Disconnected."}), 2);
+}
+
+// The log writer lets other events run inside a report. A line that arrives there, and the end of the
+// connection, wait until the line being reported has gone to the server.
+TEST(SessionRelay, DataArrivingInsideAReportKeepsItsOrder) {
+    Harness h;
+    h.relay();
+    int nested = 0;
+    h.io.onReport = [&](bool client, const std::string& text) {
+        if (client && text == "RCPT TO:<c@d.example>\r\n" && nested++ == 0) {
+            h.core->clientData("DATA\r\nSubject: x\r\n\r\nbody\r\n.\r\n");
+            h.core->serverData("250 2.1.5 Ok\r\n");
+            h.core->clientData("QUIT\r\npartial without line end");
+            h.core->clientClosed();
+        }
+    };
+    h.core->clientData("MAIL FROM:<a@b.example>\r\nRCPT TO:<c@d.example>\r\n");
+    EXPECT_EQ(h.io.toServer, Envelope() + "Subject: x\r\n\r\nbody\r\n.\r\nQUIT\r\npartial without line end");
+    EXPECT_EQ(h.io.toClient, "250 2.1.5 Ok\r\n");
+    EXPECT_TRUE(h.core->ended());
+    EXPECT_EQ(h.io.reports.back(), (Report{true, "Disconnected."}));
+}
+
+// What the server sent before it closed reaches the mail program before the close is reported.
+TEST(SessionRelay, ServerCloseInsideAReportWaitsForQueuedData) {
+    Harness h;
+    h.relay();
+    h.io.onReport = [&](bool client, const std::string& text) {
+        if (!client && text == "250 ok\r\n") {
+            h.core->serverData("221 bye\r\n");
+            h.core->serverClosed();
+        }
+    };
+    h.core->serverData("250 ok\r\n");
+    EXPECT_EQ(h.io.toClient, "250 ok\r\n221 bye\r\n");
+    EXPECT_EQ(h.io.reports.back(), (Report{true, "Disconnected."}));
+    EXPECT_FALSE(h.core->online());
+}
+
+}  // namespace
+}  // namespace korvane
