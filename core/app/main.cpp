@@ -13,6 +13,7 @@
 #include "OsInfo.h"
 #include "QtDialogs.h"
 #include "QtMessagePump.h"
+#include "QtTrayHost.h"
 #include "SystemAccount.h"
 #include "TKorvaneMainForm.h"
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
     korvane::NoPullTool pullTool;
     korvane::NoService service;
     korvane::NoHelpWindow help;
-    korvane::NoTrayHost tray;
+    korvane::QtTrayHost tray;
 
     korvane::MainFormParts parts;
     parts.dialogs = dialogs.get();
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     }
 
     korvane::TKorvaneMainForm form(parts);
+    tray.setContextMenu(form.PopupMenu1());
     if (auto* onScreen = dynamic_cast<korvane::QtDialogs*>(dialogs.get()))
         onScreen->setParent(&form);
     form.FormCreate(arguments);

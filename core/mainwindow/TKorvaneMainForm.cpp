@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 #include <exception>
@@ -10,6 +11,8 @@
 #include "LogFile.h"
 #include "MemoStatusView.h"
 #include "Startup.h"
+#include "TrayPictureChoice.h"
+#include "TrayPictures.h"
 #include "ui_TKorvaneMainForm.h"
 
 namespace korvane {
@@ -30,6 +33,12 @@ TKorvaneMainForm::TKorvaneMainForm(const MainFormParts& parts, QWidget* parent)
     ui_->setupUi(this);
     buildTrayMenu();
     BindMemoStatus(logBuffer_, *ui_->MemoStatus);
+    showTrayPictures();
+    TrayHost::Events trayEvents;
+    trayEvents.doubleClicked = [this] { Show1Click(); };
+    trayEvents.hostAppeared = [this] { onTrayHostAppeared(); };
+    parts_.tray->setEvents(std::move(trayEvents));
+    connect(ui_->Show1, &QAction::triggered, this, &TKorvaneMainForm::Show1Click);
     if (parts_.logEcho)
         logWriter_.setEcho(parts_.logEcho);
     connect(ui_->cmdClearLog, &QToolButton::clicked, this, &TKorvaneMainForm::cmdClearLogClick);
@@ -54,6 +63,50 @@ void TKorvaneMainForm::buildTrayMenu() {
     popupMenu1_->addAction(ui_->About2);
     popupMenu1_->addAction(ui_->N3);
     popupMenu1_->addAction(ui_->Exit2);
+}
+
+void TKorvaneMainForm::showTrayPictures() {
+    for (int i = 0; i < 9; ++i) {
+        const auto picture = static_cast<TrayPicture>(i);
+        if (auto* label = findChild<QLabel*>(TrayPictureName(picture)))
+            label->setPixmap(TrayPixmap(picture));
+    }
+}
+
+void TKorvaneMainForm::UpdateTrayIcon() {
+    trayPicture_ =
+        ChooseTrayPicture(state_.PullRunning, ui_->ToolButton10->isChecked(), state_.GatewayStatus);
+    if (state_.TrayIconShown)
+        parts_.tray->modify(trayPicture_);
+}
+
+void TKorvaneMainForm::Show1Click() {
+    show();
+    raise();
+    activateWindow();
+    parts_.tray->remove();
+    state_.TrayIconShown = false;
+}
+
+void TKorvaneMainForm::onTrayHostAppeared() {
+    parts_.tray->add(trayPicture_, trayTip_);
+    state_.TrayIconShown = true;
+}
+
+void TKorvaneMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized() || hidingToTray_)
+        return;
+    // The window hides into the tray instead of minimising, where there is a tray to come back from.
+    if (!parts_.tray->available())
+        return;
+    // Restoring the state and hiding report further state changes; they belong to this one.
+    hidingToTray_ = true;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    hide();
+    hidingToTray_ = false;
+    parts_.tray->add(trayPicture_, trayTip_);
+    state_.TrayIconShown = true;
 }
 
 void TKorvaneMainForm::FormCreate(const std::vector<std::string>& arguments) {
@@ -138,6 +191,7 @@ void TKorvaneMainForm::createNamedMutex() {
 
 void TKorvaneMainForm::fillTrayRecord(const std::string& tip) {
     trayTip_ = tip;
+    trayPicture_ = TrayPicture::I_NoTimer_Inactive;
 }
 
 // The desktop's notification area announces itself again on its own; nothing to register.
@@ -224,7 +278,7 @@ bool TKorvaneMainForm::isSystemAccount() {
 }
 
 void TKorvaneMainForm::addTrayIcon() {
-    parts_.tray->add();
+    parts_.tray->add(trayPicture_, trayTip_);
 }
 
 void TKorvaneMainForm::showWindow() {

@@ -11,6 +11,7 @@
 #include "MainFormParts.h"
 #include "MainFormState.h"
 #include "StartupHost.h"
+#include "TrayHost.h"
 
 class QMenu;
 
@@ -46,8 +47,13 @@ public:
     QMenu* PopupMenu1() { return popupMenu1_; }
     const std::string& trayTip() const { return trayTip_; }
 
+    // Puts the picture of the current pull and gateway state into the tray icon.
+    void UpdateTrayIcon();
+    TrayPicture trayPicture() const { return trayPicture_; }
+
 public slots:
     void Exit1Click();
+    void Show1Click();
     void PageControl1Change();
     void cmdClearLogClick();
     void cmdSaveLogClick();
@@ -56,6 +62,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // StartupHost
@@ -102,6 +109,8 @@ private:
     void closeAllHelpWindows() override;
 
     void buildTrayMenu();
+    void showTrayPictures();
+    void onTrayHostAppeared();
 
     MainFormParts parts_;
     std::unique_ptr<Ui::TKorvaneMainForm> ui_;
@@ -110,7 +119,9 @@ private:
     LogBuffer logBuffer_;
     LogWriter logWriter_;
     std::string trayTip_;
+    TrayPicture trayPicture_ = TrayPicture::I_NoTimer_Inactive;
     bool endRequested_ = false;
+    bool hidingToTray_ = false;
     std::mt19937 random_;
 };
 

@@ -27,14 +27,33 @@ public:
     int saves = 0;
 };
 
+// Records what the window does with the tray icon; `events` lets a test play the user and the desktop.
 class FakeTray final : public TrayHost {
 public:
     bool available() override { return hasArea; }
-    void add() override { ++adds; }
-    void remove() override { ++removes; }
+    void add(TrayPicture picture, const std::string& tip) override {
+        ++adds;
+        shown = picture;
+        lastTip = tip;
+        calls.push_back("add");
+    }
+    void modify(TrayPicture picture) override {
+        shown = picture;
+        calls.push_back("modify");
+    }
+    void remove() override {
+        ++removes;
+        calls.push_back("remove");
+    }
+    void setEvents(Events e) override { events = std::move(e); }
+
     bool hasArea = true;
     int adds = 0;
     int removes = 0;
+    TrayPicture shown = TrayPicture::I_NoTimer_Inactive;
+    std::string lastTip;
+    std::vector<std::string> calls;
+    Events events;
 };
 
 class FakeService final : public ServiceControl {

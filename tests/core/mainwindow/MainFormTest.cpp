@@ -386,3 +386,80 @@ TEST(MainFormLog, ClearEmptiesTheLogAndTheSwitchesSaveTheGatewaySection) {
 
 }  // namespace
 }  // namespace korvane
+
+namespace korvane {
+namespace {
+
+TEST(MainFormTray, EventTable) {
+    FakeParts fakes;
+    TKorvaneMainForm form(fakes.parts());
+    form.FormCreate({});
+    ASSERT_TRUE(form.isVisible());
+
+    // Minimise (as the window manager does it): hidden, icon added.
+    form.setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.formState().TrayIconShown);
+    EXPECT_EQ(fakes.tray.calls, std::vector<std::string>{"add"});
+    EXPECT_EQ(fakes.tray.lastTip, "T9");
+    EXPECT_EQ(fakes.tray.shown, TrayPicture::I_NoTimer_Inactive);
+
+    // Double click: shown again, icon removed.
+    fakes.tray.events.doubleClicked();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.isMinimized());
+    EXPECT_FALSE(form.formState().TrayIconShown);
+    EXPECT_EQ(fakes.tray.calls.back(), "remove");
+
+    // The notification area appears again while the window is shown: icon added, window unchanged.
+    fakes.tray.events.hostAppeared();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.formState().TrayIconShown);
+    EXPECT_EQ(fakes.tray.calls.back(), "add");
+
+    // Show from the tray menu: icon removed.
+    form.ui().Show1->trigger();
+    EXPECT_FALSE(form.formState().TrayIconShown);
+    EXPECT_EQ(fakes.tray.calls.back(), "remove");
+}
+
+TEST(MainFormTray, PictureChangesOnlyTheRecordUntilTheIconIsShown) {
+    FakeParts fakes;
+    TKorvaneMainForm form(fakes.parts());
+    form.FormCreate({});
+    form.formState().PullRunning = true;
+    form.UpdateTrayIcon();
+    EXPECT_EQ(form.trayPicture(), TrayPicture::I_OnTimer_Waiting);
+    EXPECT_TRUE(fakes.tray.calls.empty());
+
+    form.ui().ToolButton10->setChecked(true);
+    form.formState().PullRunning = false;
+    form.formState().TrayIconShown = true;
+    form.UpdateTrayIcon();
+    EXPECT_EQ(fakes.tray.calls, std::vector<std::string>{"modify"});
+    EXPECT_EQ(fakes.tray.shown, TrayPicture::I_IsTimer_Waiting);
+}
+
+TEST(MainFormTray, HiddenPictureControlsHoldTheNinePictures) {
+    FakeParts fakes;
+    TKorvaneMainForm form(fakes.parts());
+    for (const char* name : {"I_OnTimer_Active", "I_IsTimer_Waiting", "I_NoTimer_Inactive"}) {
+        auto* label = form.findChild<QLabel*>(name);
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_FALSE(label->isVisibleTo(&form)) << name;
+        EXPECT_EQ(label->pixmap().size(), QSize(16, 16)) << name;
+    }
+}
+
+TEST(MainFormTray, WithoutANotificationAreaMinimiseStaysAMinimise) {
+    FakeParts fakes;
+    fakes.tray.hasArea = false;
+    TKorvaneMainForm form(fakes.parts());
+    form.FormCreate({});
+    form.setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(form.isMinimized());
+    EXPECT_EQ(fakes.tray.adds, 0);
+}
+
+}  // namespace
+}  // namespace korvane
