@@ -1,0 +1,284 @@
+#include "TMailGWClient.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <utility>
+
+#include "DataLogMask.h"
+#include "TMailGateway.h"
+
+namespace korvane {
+
+namespace {
+
+// Qt buffers at most this much of either connection; beyond it the peer waits (TCP flow control), so a fast
+// mail program and a slow server cannot make memory grow without limit.
+constexpr qint64 kReadBuffer = 256 * 1024;
+// Reading from one side pauses while the other side has this much still to send.
+constexpr qint64 kHighWater = 1024 * 1024;
+// How long a server connection may take to deliver the last bytes of an ended session.
+constexpr int kServerLingerMs = 30000;
+
+std::string_view View(const QByteArray& bytes) {
+    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace
+
+TMailGWClient::Hold::Hold(TMailGWClient& session) : session_(session) {
+    ++session_.depth_;
+}
+
+TMailGWClient::Hold::~Hold() {
+    session_.leave();
+}
+
+TMailGWClient::TMailGWClient(TMailGateway& gateway, QTcpSocket* client, GatewayAccount account,
+                             SessionSettings settings)
+    : gateway_(&gateway), client_(client), core_(std::move(account), std::move(settings), *this) {
+    client_->setParent(this);
+    client_->setReadBufferSize(kReadBuffer);
+    connect(client_, &QTcpSocket::readyRead, this, &TMailGWClient::readClient);
+    connect(client_, &QTcpSocket::disconnected, this, &TMailGWClient::queueClientGone);
+    connect(client_, &QTcpSocket::errorOccurred, this, &TMailGWClient::queueClientGone);
+    // The mail program took some of what the server sent: the server's side may go on.
+    connect(client_, &QTcpSocket::bytesWritten, this, &TMailGWClient::readServer);
+}
+
+TMailGWClient::~TMailGWClient() {
+    if (gateway_ != nullptr)
+        gateway_->forget(this);
+}
+
+void TMailGWClient::leave() {
+    if (--depth_ > 0 || !finished_ || deleteQueued_)
+        return;
+    deleteQueued_ = true;
+    deleteLater();
+}
+
+// A failure inside the handling of the mail program's data cuts that connection; one on the server's side is
+// dropped and the connection stays, as the user's mail program would rather wait than lose its session.
+template <typename Work>
+void TMailGWClient::guarded(bool clientSide, Work&& work) {
+    Hold hold(*this);
+    try {
+        work();
+    } catch (...) {
+        if (clientSide && !ended_)
+            client_->abort();
+    }
+}
+
+void TMailGWClient::admit(std::string_view banner) {
+    admission_ = Admission::Admitted;
+    sendToClient(std::string(banner));
+    readClient();  // what the mail program sent before it was admitted
+}
+
+void TMailGWClient::refuse(std::string_view text) {
+    admission_ = Admission::Refused;
+    closing_ = true;
+    sendToClient(std::string(text));
+    client_->disconnectFromHost();
+}
+
+void TMailGWClient::close() {
+    if (ended_)
+        return;
+    closing_ = true;
+    client_->disconnectFromHost();
+}
+
+void TMailGWClient::detach() {
+    gateway_ = nullptr;
+    ended_ = true;
+    finished_ = true;
+    disconnect(client_, nullptr, this, nullptr);
+    client_->abort();
+    if (server_ != nullptr) {
+        disconnect(server_, nullptr, this, nullptr);
+        server_->abort();
+    }
+    if (depth_ == 0)
+        delete this;
+}
+
+// ---- Bytes ---------------------------------------------------------------------------------------------
+
+void TMailGWClient::readClient() {
+    guarded(true, [this] {
+        if (admission_ == Admission::Pending)
+            return;  // kept until the filter has decided
+        if (admission_ == Admission::Refused || ended_) {
+            client_->readAll();  // a refused client is served nothing
+            return;
+        }
+        while (client_->bytesAvailable() > 0 && !core_.ended()) {
+            if (server_ != nullptr && server_->bytesToWrite() > kHighWater)
+                return;  // resumes on bytesWritten
+            core_.clientData(View(client_->readAll()));
+        }
+    });
+}
+
+void TMailGWClient::readServer() {
+    guarded(false, [this] {
+        const unsigned long generation = serverGeneration_;
+        while (server_ != nullptr && generation == serverGeneration_ && server_->bytesAvailable() > 0) {
+            if (client_->bytesToWrite() > kHighWater)
+                return;  // resumes on bytesWritten
+            core_.serverData(View(server_->readAll()));
+        }
+    });
+}
+
+void TMailGWClient::sendToClient(const std::string& bytes) {
+    if (!bytes.empty() && client_->isOpen())
+        client_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+void TMailGWClient::sendToServer(const std::string& bytes) {
+    if (!bytes.empty() && server_ != nullptr && server_->isOpen()) {
+        server_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+}
+
+// ---- The server connection -------------------------------------------------------------------------------
+
+void TMailGWClient::connectServer(const std::string& host, int port) {
+    dropServer();
+    const unsigned long generation = ++serverGeneration_;
+    server_ = new QTcpSocket(this);
+    server_->setReadBufferSize(kReadBuffer);
+    connect(server_, &QTcpSocket::readyRead, this, &TMailGWClient::readServer);
+    connect(server_, &QTcpSocket::disconnected, this, [this, generation] { queueServerGone(generation); });
+    connect(server_, &QTcpSocket::errorOccurred, this, [this, generation] { queueServerGone(generation); });
+    // The server took some of what the mail program sent: its side may go on.
+    connect(server_, &QTcpSocket::bytesWritten, this, &TMailGWClient::readClient);
+    if (port < 1 || port > 65535) {
+        queueServerGone(generation);  // a port no server can have: the connection fails
+        return;
+    }
+    server_->connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
+}
+
+void TMailGWClient::queueServerGone(unsigned long generation) {
+    QMetaObject::invokeMethod(
+        this, [this, generation] { serverGone(generation); }, Qt::QueuedConnection);
+}
+
+void TMailGWClient::serverGone(unsigned long generation) {
+    guarded(false, [this, generation] {
+        if (generation != serverGeneration_ || server_ == nullptr)
+            return;
+        if (server_->state() != QAbstractSocket::UnconnectedState)
+            return;  // an error the connection survives
+        // Everything the server sent before it closed goes to the mail program first.
+        while (server_ != nullptr && generation == serverGeneration_ && server_->bytesAvailable() > 0) {
+            core_.serverData(View(server_->readAll()));
+        }
+        if (generation != serverGeneration_)
+            return;
+        dropServer();
+        core_.serverClosed();
+    });
+}
+
+void TMailGWClient::dropServer() {
+    if (server_ == nullptr)
+        return;
+    ++serverGeneration_;
+    disconnect(server_, nullptr, this, nullptr);
+    server_->abort();
+    server_->deleteLater();
+    server_ = nullptr;
+}
+
+void TMailGWClient::closeServerGracefully() {
+    if (server_ == nullptr)
+        return;
+    QTcpSocket* server = server_;
+    server_ = nullptr;
+    ++serverGeneration_;
+    disconnect(server, nullptr, this, nullptr);
+    if (gateway_ == nullptr || server->state() == QAbstractSocket::UnconnectedState) {
+        server->abort();
+        server->deleteLater();
+        return;
+    }
+    // Outlives the session long enough to deliver what the mail program sent last (its QUIT, say).
+    server->setParent(gateway_);
+    connect(server, &QTcpSocket::disconnected, server, &QObject::deleteLater);
+    QTimer::singleShot(kServerLingerMs, server, [server] {
+        server->abort();
+        server->deleteLater();
+    });
+    server->disconnectFromHost();
+}
+
+// ---- Ends ------------------------------------------------------------------------------------------------
+
+void TMailGWClient::queueClientGone() {
+    if (clientGoneQueued_ || ended_)
+        return;
+    clientGoneQueued_ = true;
+    QMetaObject::invokeMethod(this, &TMailGWClient::clientGone, Qt::QueuedConnection);
+}
+
+void TMailGWClient::clientGone() {
+    guarded(false, [this] {
+        clientGoneQueued_ = false;
+        if (ended_ || client_->state() != QAbstractSocket::UnconnectedState)
+            return;
+        ended_ = true;
+        if (admission_ == Admission::Admitted) {
+            while (client_->bytesAvailable() > 0)
+                core_.clientData(View(client_->readAll()));
+        }
+        core_.clientClosed();
+        closeServerGracefully();
+        finished_ = true;
+    });
+}
+
+void TMailGWClient::abortClient() {
+    client_->abort();
+}
+
+// ---- The program around the session ----------------------------------------------------------------------
+
+void TMailGWClient::askPassword(const PasswordRequest& request) {
+    PasswordPrompter* prompter = gateway_ != nullptr ? gateway_->services().prompter : nullptr;
+    if (prompter == nullptr) {
+        QMetaObject::invokeMethod(
+            this, [this] { passwordAnswered(std::nullopt); }, Qt::QueuedConnection);
+        return;
+    }
+    prompter->ask(request, [session = QPointer<TMailGWClient>(this)](std::optional<std::string> password) {
+        if (session.isNull()) {
+            if (password)
+                WipeSecret(*password);  // the mail program is gone
+            return;
+        }
+        session->passwordAnswered(std::move(password));
+    });
+}
+
+void TMailGWClient::passwordAnswered(std::optional<std::string> password) {
+    guarded(true, [this, &password] { core_.passwordEntered(std::move(password)); });
+}
+
+void TMailGWClient::stopGateway() {
+    if (gateway_ != nullptr)
+        gateway_->Stop();
+}
+
+void TMailGWClient::report(bool client, const std::string& text) {
+    if (gateway_ != nullptr)
+        gateway_->report(client, text);
+}
+
+}  // namespace korvane

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QObject>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "SessionCore.h"
+#include "SessionIo.h"
+
+class QTcpSocket;
+
+namespace korvane {
+
+class TMailGateway;
+
+// One mail program's connection to a gateway, bound to its sockets: the session core decides, this class
+// moves the bytes.
+//
+// Socket events and the data log may run other events in the middle of a handler (the log writer lets
+// pending window messages run), so the object is never freed while one of its handlers is on the stack:
+// ends are queued, and the object deletes itself once its last handler has returned.
+class TMailGWClient final : public QObject, private SessionIo {
+    Q_OBJECT
+
+public:
+    TMailGWClient(TMailGateway& gateway, QTcpSocket* client, GatewayAccount account,
+                  SessionSettings settings);
+    ~TMailGWClient() override;
+
+    // Keeps the object alive while the holder works with it.
+    class Hold {
+    public:
+        explicit Hold(TMailGWClient& session);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        TMailGWClient& session_;
+    };
+
+    // Greets and starts serving the mail program.
+    void admit(std::string_view banner);
+    // Sends the text and closes; the session serves nothing.
+    void refuse(std::string_view text);
+    // Asks the mail program's connection to close; the session ends when it has.
+    void close();
+    // The gateway is going away: the connections are cut, nothing more is reported.
+    void detach();
+
+    bool online() const { return !closing_ && !ended_ && core_.online(); }
+    // Admitted and still connected: one of the gateway's served clients.
+    bool served() const { return admission_ == Admission::Admitted && !closing_ && !ended_; }
+    bool connected() const { return !ended_; }
+
+private:
+    enum class Admission { Pending, Admitted, Refused };
+
+    // SessionIo
+    void sendToClient(const std::string& bytes) override;
+    void sendToServer(const std::string& bytes) override;
+    void connectServer(const std::string& host, int port) override;
+    void abortClient() override;
+    void askPassword(const PasswordRequest& request) override;
+    void stopGateway() override;
+    void report(bool client, const std::string& text) override;
+
+    void readClient();
+    void readServer();
+    void clientGone();
+    void serverGone(unsigned long generation);
+    void passwordAnswered(std::optional<std::string> password);
+    void queueClientGone();
+    void queueServerGone(unsigned long generation);
+    void dropServer();
+    void closeServerGracefully();
+    void leave();
+    template <typename Work>
+    void guarded(bool clientSide, Work&& work);
+
+    TMailGateway* gateway_;
+    QTcpSocket* client_;
+    QTcpSocket* server_ = nullptr;
+    unsigned long serverGeneration_ = 0;
+    SessionCore core_;
+    Admission admission_ = Admission::Pending;
+    bool closing_ = false;
+    bool ended_ = false;
+    bool clientGoneQueued_ = false;
+    int depth_ = 0;          // handlers of this object on the stack
+    bool finished_ = false;  // to be freed when the last handler returns
+    bool deleteQueued_ = false;
+};
+
+}  // namespace korvane

@@ -1,0 +1,113 @@
+#include "TMailGateway.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <algorithm>
+
+#include "TMailGWClient.h"
+
+namespace korvane {
+
+namespace {
+
+// The peer as the filter knows addresses: dotted IPv4, or empty when there is none.
+std::string DottedAddress(const QTcpSocket& socket) {
+    bool isIpv4 = false;
+    const quint32 address = socket.peerAddress().toIPv4Address(&isIpv4);
+    return isIpv4 ? QHostAddress(address).toString().toStdString() : std::string();
+}
+
+}  // namespace
+
+TMailGateway::TMailGateway(QObject* owner, GatewayServices services)
+    : QObject(owner), services_(std::move(services)), listener_(new QTcpServer(this)) {
+    connect(listener_, &QTcpServer::newConnection, this, &TMailGateway::acceptClients);
+}
+
+TMailGateway::~TMailGateway() {
+    // Sessions are cut without a report: the program that would log them is going away with the gateway.
+    const std::vector<TMailGWClient*> sessions = sessions_;
+    sessions_.clear();
+    for (TMailGWClient* session : sessions)
+        session->detach();
+}
+
+std::string TMailGateway::Start() {
+    if (listening_)
+        return {};
+    if (LocalPort < 1 || LocalPort > 65535) {
+        return "Local port " + std::to_string(LocalPort) + " is outside the range 1-65535";
+    }
+    if (!listener_->listen(QHostAddress::AnyIPv4, static_cast<quint16>(LocalPort))) {
+        return listener_->errorString().toStdString();
+    }
+    listening_ = true;
+    return {};
+}
+
+void TMailGateway::Stop() {
+    const std::vector<TMailGWClient*> sessions = sessions_;
+    for (TMailGWClient* session : sessions)
+        session->close();
+    listener_->close();
+    listening_ = false;
+}
+
+TStatus TMailGateway::Status() const {
+    const bool online =
+        std::any_of(sessions_.begin(), sessions_.end(), [](const TMailGWClient* s) { return s->online(); });
+    return online ? TStatus::sOnline : TStatus::sOffline;
+}
+
+int TMailGateway::connectionCount() const {
+    return static_cast<int>(std::count_if(sessions_.begin(), sessions_.end(),
+                                          [](const TMailGWClient* s) { return s->connected(); }));
+}
+
+int TMailGateway::servedClients() const {
+    return static_cast<int>(std::count_if(sessions_.begin(), sessions_.end(),
+                                          [](const TMailGWClient* s) { return s->served(); }));
+}
+
+void TMailGateway::acceptClients() {
+    while (listener_->hasPendingConnections())
+        admit(listener_->nextPendingConnection());
+}
+
+void TMailGateway::admit(QTcpSocket* socket) {
+    SessionSettings settings;
+    settings.viaDomain = services_.viaDomain;
+    settings.texts = services_.texts;
+    auto* session = new TMailGWClient(*this, socket, static_cast<const GatewayAccount&>(*this), settings);
+    sessions_.push_back(session);
+    TMailGWClient::Hold hold(*session);
+
+    // The filter's log writer may let other events run, this gateway's destruction among them.
+    const QPointer<TMailGateway> alive(this);
+    const bool allowed =
+        services_.admission != nullptr && services_.admission->CheckIP(DottedAddress(*socket));
+    if (alive.isNull())
+        return;
+
+    // The address check comes first: a refused client never gets the busy text.
+    if (!allowed) {
+        session->refuse(kRefused);
+    } else if (servedClients() >= kMaxClients) {
+        session->refuse(kBusy);
+    } else {
+        session->admit(kBanner);
+    }
+}
+
+void TMailGateway::report(bool client, const std::string& text) {
+    if (OnData)
+        OnData(client, text);
+}
+
+void TMailGateway::forget(TMailGWClient* session) {
+    sessions_.erase(std::remove(sessions_.begin(), sessions_.end(), session), sessions_.end());
+}
+
+}  // namespace korvane

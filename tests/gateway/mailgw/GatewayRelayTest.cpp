@@ -1,0 +1,241 @@
+// Sessions through real loopback sockets toward a scripted server: exact bytes on both wires, also when the
+// data log lets other events run, the server's end and the password prompt.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LoopClient.h"
+#include "ScriptedPeer.h"
+#include "TMailGateway.h"
+
+namespace korvane {
+namespace {
+
+using namespace std::string_literals;
+using test::FakeAdmission;
+using test::FakePrompter;
+using test::FreePort;
+using test::LoopClient;
+using test::ScriptedPeer;
+using test::SpinFor;
+using test::SpinUntil;
+
+const std::string kSuffix = " [via Velmora 2.01, via.test]";
+
+// A server that accepts whatever comes after the AUTH exchange.
+ScriptedPeer::Responder SmtpResponder() {
+    auto inData = std::make_shared<bool>(false);
+    return [inData](const std::string& line) -> std::optional<std::string> {
+        if (*inData) {
+            if (line == ".") {
+                *inData = false;
+                return "250 2.0.0 Ok: queued as A235B\r\n";
+            }
+            return ""s;
+        }
+        if (line == "DATA") {
+            *inData = true;
+            return "354 End data with <CR><LF>.<CR><LF>\r\n";
+        }
+        if (line == "QUIT")
+            return "221 2.0.0 Bye\r\n";
+        return "250 2.1.0 Ok\r\n";
+    };
+}
+
+void ScriptAuthPlain(ScriptedPeer& peer) {
+    peer.send("220 peer ESMTP\r\n")
+        .expectLine()
+        .sendPieces({"250-peer\r\n250-PIPELINING\r\n", "250 AUTH PLAIN\r\n"})
+        .expectLine()
+        .send("235 2.7.0 Authentication successful\r\n");
+}
+
+struct Logged {
+    bool client;
+    std::string text;
+    bool operator==(const Logged&) const = default;
+};
+
+struct RelayFixture : ::testing::Test {
+    RelayFixture() {
+        gateway =
+            std::make_unique<TMailGateway>(nullptr, GatewayServices{&admission, &prompter, {}, "via.test"});
+        gateway->LocalPort = FreePort();
+        gateway->Server = "127.0.0.1";
+        gateway->Username = "user";
+        gateway->Password = "pass";
+        gateway->OnData = [this](bool client, const std::string& text) {
+            log.push_back({client, text});
+            // The log writer lets pending window messages run, as the main window's does.
+            if (pumpInLog)
+                QCoreApplication::processEvents();
+        };
+    }
+
+    void start(ScriptedPeer& peer) {
+        peer.start();
+        gateway->Port = peer.port();
+        ASSERT_EQ(gateway->Start(), "");
+    }
+
+    int disconnects() const {
+        int count = 0;
+        for (const auto& entry : log)
+            count += entry.text == "Disconnected." ? 1 : 0;
+        return count;
+    }
+
+    FakeAdmission admission;
+    FakePrompter prompter;
+    std::unique_ptr<TMailGateway> gateway;
+    std::vector<Logged> log;
+    bool pumpInLog = false;
+};
+
+const std::string kMessage =
+    "From: a@b.example\r\nX-Mailer: Mailer 5\r\nSubject: bytes\r\n\r\n"
+    "..leading dot\r\nbare\nLF and bare\rCR\r\n"s +
+    "NUL\0byte\r\n"s + "8-bit \xe4\xf6\xfc\xff\r\n" + std::string(5000, 'L') +
+    "\r\nX-Mailer: in the body\r\n";
+
+struct Variant {
+    const char* name;
+    bool pumpInLog;
+    bool pipelined;  // the mail program sends the whole transaction at once
+};
+
+class FullSession : public RelayFixture, public ::testing::WithParamInterface<Variant> {};
+
+// Every byte the mail program sends reaches the server unchanged but for the suffix of the one mailer
+// header, and the mail program gets the server's replies, the AUTH answer as the reply to its EHLO.
+TEST_P(FullSession, BytesOnBothWires) {
+    pumpInLog = GetParam().pumpInLog;
+    ScriptedPeer peer;
+    ScriptAuthPlain(peer);
+    peer.respond(SmtpResponder());
+    start(peer);
+
+    LoopClient client(gateway->LocalPort);
+    ASSERT_TRUE(client.waitFor("220 Velmora ready\r\n"));
+    client.send("EHLO pc1\r\n");
+    ASSERT_TRUE(client.waitFor("250 2.7.0 Authentication successful\r\n"));
+    EXPECT_EQ(gateway->Status(), TStatus::sOnline);
+
+    const std::string envelope = "MAIL FROM:<a@b.example>\r\nRCPT TO:<c@d.example>\r\nDATA\r\n";
+    if (GetParam().pipelined) {
+        client.send(envelope + kMessage + ".\r\nQUIT\r\n");
+    } else {
+        client.send("MAIL FROM:<a@b.example>\r\n");
+        ASSERT_TRUE(client.waitFor("250 2.1.0 Ok\r\n"));
+        client.send("RCPT TO:<c@d.example>\r\n");
+        ASSERT_TRUE(client.waitFor("250 2.1.0 Ok\r\n250 2.1.0 Ok\r\n"));
+        client.send("DATA\r\n");
+        ASSERT_TRUE(client.waitFor("354"));
+        client.send(kMessage.substr(0, 100));
+        SpinFor(20);
+        client.send(kMessage.substr(100) + ".\r\n");
+        ASSERT_TRUE(client.waitFor("queued"));
+        client.send("QUIT\r\n");
+    }
+    ASSERT_TRUE(client.waitFor("221 2.0.0 Bye\r\n"));
+    client.close();
+    ASSERT_TRUE(SpinUntil([&] { return peer.waitDone(std::chrono::milliseconds(0)); }));
+
+    std::string expectedMessage = kMessage;
+    expectedMessage.replace(expectedMessage.find("X-Mailer: Mailer 5"), 18, "X-Mailer: Mailer 5" + kSuffix);
+    EXPECT_EQ(peer.receivedOn(0), "EHLO pc1\r\nAUTH PLAIN dXNlcgB1c2VyAHBhc3M=\r\n" + envelope +
+                                      expectedMessage + ".\r\nQUIT\r\n");
+    EXPECT_EQ(client.received(),
+              "220 Velmora ready\r\n250 2.7.0 Authentication successful\r\n250 2.1.0 Ok\r\n250 2.1.0 Ok\r\n"
+              "354 End data with <CR><LF>.<CR><LF>\r\n250 2.0.0 Ok: queued as A235B\r\n221 2.0.0 Bye\r\n");
+
+    ASSERT_GE(log.size(), 6u);
+    EXPECT_EQ(log[0], (Logged{true, "EHLO pc1\r\n"}));
+    EXPECT_EQ(log[1], (Logged{false, "220 peer ESMTP\r\n"}));
+    EXPECT_EQ(log[2], (Logged{true, "EHLO pc1\r\n"}));
+    const auto authLine = std::find(log.begin(), log.end(), Logged{true, "AUTH PLAIN ********\r\n"});
+    EXPECT_NE(authLine, log.end());
+    for (const auto& entry : log)
+        EXPECT_EQ(entry.text.find("dXNlcgB1c2VyAHBhc3M="), std::string::npos);
+    EXPECT_TRUE(SpinUntil([&] { return disconnects() >= 1; }));
+    EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; }));
+    EXPECT_EQ(gateway->Status(), TStatus::sOffline);
+}
+
+INSTANTIATE_TEST_SUITE_P(Relay, FullSession,
+                         ::testing::Values(Variant{"stepwise", false, false},
+                                           Variant{"pipelined", false, true},
+                                           Variant{"stepwise_pumping_log", true, false},
+                                           Variant{"pipelined_pumping_log", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The server closes while relaying: reported, and the mail program's next line cuts its connection.
+TEST_F(RelayFixture, ServerClosesWhileRelaying) {
+    ScriptedPeer peer;
+    ScriptAuthPlain(peer);
+    peer.close();
+    start(peer);
+    LoopClient client(gateway->LocalPort);
+    client.send("EHLO pc1\r\n");
+    ASSERT_TRUE(client.waitFor("250 2.7.0"));
+    ASSERT_TRUE(SpinUntil([&] { return disconnects() == 1; }));
+    EXPECT_FALSE(client.closed());
+    client.send("MAIL FROM:<a@b.example>\r\n");
+    EXPECT_TRUE(client.waitClosed());
+    EXPECT_TRUE(SpinUntil([&] { return disconnects() == 2; }));
+}
+
+// An account that asks for its password: the session waits for the prompt without holding up the gateway,
+// then authenticates with the typed password; a cancelled prompt answers the mail program.
+TEST_F(RelayFixture, PromptedPassword) {
+    gateway->EnterPassword = true;
+    gateway->Name = "20240101120000";
+    ScriptedPeer peer;
+    ScriptAuthPlain(peer);
+    start(peer);
+
+    LoopClient client(gateway->LocalPort);
+    client.send("EHLO pc1\r\n");
+    ASSERT_TRUE(SpinUntil([&] { return prompter.pending.size() == 1; }));
+    EXPECT_EQ(prompter.requests[0].account, "20240101120000");
+    EXPECT_EQ(prompter.requests[0].server, "127.0.0.1");
+    EXPECT_EQ(prompter.requests[0].user, "user");
+
+    LoopClient other(gateway->LocalPort);  // the gateway goes on serving meanwhile
+    EXPECT_TRUE(other.waitFor("220 Velmora ready\r\n"));
+
+    prompter.answer(std::nullopt);
+    ASSERT_TRUE(client.waitFor("500 Password entering cancelled or timed-out\r\n"));
+    client.send("EHLO pc1\r\n");
+    ASSERT_TRUE(SpinUntil([&] { return prompter.pending.size() == 1; }));
+    prompter.answer("typed");
+    ASSERT_TRUE(client.waitFor("250 2.7.0"));
+    client.close();
+    ASSERT_TRUE(SpinUntil([&] { return peer.waitDone(std::chrono::milliseconds(0)); }));
+    EXPECT_EQ(peer.receivedOn(0), "EHLO pc1\r\nAUTH PLAIN dXNlcgB1c2VyAHR5cGVk\r\n");
+}
+
+// The mail program leaves while its prompt is open: the late answer finds nothing and does nothing.
+TEST_F(RelayFixture, PromptAnsweredAfterTheClientLeft) {
+    gateway->EnterPassword = true;
+    ScriptedPeer peer;
+    peer.send("220 peer\r\n");
+    start(peer);
+    {
+        LoopClient client(gateway->LocalPort);
+        client.send("EHLO pc1\r\n");
+        ASSERT_TRUE(SpinUntil([&] { return prompter.pending.size() == 1; }));
+    }
+    ASSERT_TRUE(SpinUntil([&] { return disconnects() == 1; }));
+    ASSERT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; }));
+    prompter.answer("late");
+    SpinFor(100);
+    EXPECT_EQ(peer.acceptedConnections(), 0);
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,196 @@
+// The gateway's listener: starting and stopping, admission, the client limit, ends of sessions.
+#include "TMailGateway.h"
+
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LoopClient.h"
+
+namespace korvane {
+namespace {
+
+using test::FakeAdmission;
+using test::FreePort;
+using test::LoopClient;
+using test::SpinFor;
+using test::SpinUntil;
+
+struct Logged {
+    bool client;
+    std::string text;
+};
+
+struct GatewayFixture : ::testing::Test {
+    GatewayFixture() {
+        gateway =
+            std::make_unique<TMailGateway>(nullptr, GatewayServices{&admission, nullptr, {}, "via.test"});
+        gateway->LocalPort = FreePort();
+        gateway->Server = "127.0.0.1";
+        gateway->Port = FreePort();
+        gateway->Username = "user";
+        gateway->Password = "pass";
+        gateway->OnData = [this](bool client, const std::string& text) { log.push_back({client, text}); };
+    }
+
+    int disconnects() const {
+        int count = 0;
+        for (const auto& entry : log)
+            count += entry.text == "Disconnected." ? 1 : 0;
+        return count;
+    }
+
+    FakeAdmission admission;
+    std::unique_ptr<TMailGateway> gateway;
+    std::vector<Logged> log;
+};
+
+TEST_F(GatewayFixture, StartTwiceListensOnce) {
+    EXPECT_EQ(gateway->Start(), "");
+    EXPECT_EQ(gateway->Start(), "");
+    EXPECT_TRUE(gateway->listening());
+    LoopClient client(gateway->LocalPort);
+    EXPECT_TRUE(client.waitFor("220 Velmora ready\r\n"));
+}
+
+// Every failure to listen comes back as a reason text, and the gateway is not listening.
+TEST_F(GatewayFixture, StartFailuresAreReasons) {
+    QTcpServer occupant;
+    ASSERT_TRUE(occupant.listen(QHostAddress::AnyIPv4, 0));
+    for (const int port : {static_cast<int>(occupant.serverPort()), 0, -1, 65536, 100000}) {
+        TMailGateway other(nullptr, GatewayServices{&admission, nullptr, {}, "via.test"});
+        other.LocalPort = port;
+        EXPECT_NE(other.Start(), "") << port;
+        EXPECT_FALSE(other.listening()) << port;
+    }
+}
+
+TEST_F(GatewayFixture, StopEndsListeningAndSessionsAndStartServesAgain) {
+    ASSERT_EQ(gateway->Start(), "");
+    LoopClient first(gateway->LocalPort);
+    LoopClient second(gateway->LocalPort);
+    ASSERT_TRUE(first.waitFor("220 Velmora ready\r\n"));
+    ASSERT_TRUE(second.waitFor("220 Velmora ready\r\n"));
+    gateway->Stop();
+    EXPECT_FALSE(gateway->listening());
+    EXPECT_TRUE(first.waitClosed());
+    EXPECT_TRUE(second.waitClosed());
+    EXPECT_TRUE(SpinUntil([&] { return disconnects() == 2; }));
+    LoopClient refusedByTheSystem(gateway->LocalPort);
+    EXPECT_TRUE(refusedByTheSystem.waitClosed());
+
+    ASSERT_EQ(gateway->Start(), "");
+    LoopClient again(gateway->LocalPort);
+    EXPECT_TRUE(again.waitFor("220 Velmora ready\r\n"));
+}
+
+// A refused client gets exactly the refusal, without a line end and without the banner, and its end is
+// reported like any other.
+TEST_F(GatewayFixture, RefusedClientGetsExactlyTheRefusal) {
+    admission.admit = false;
+    ASSERT_EQ(gateway->Start(), "");
+    LoopClient client(gateway->LocalPort);
+    client.send("EHLO pc1\r\n");
+    ASSERT_TRUE(client.waitClosed());
+    EXPECT_EQ(client.received(), "500 You're not allowed to connect to this server.");
+    EXPECT_EQ(admission.asked, std::vector<std::string>{"127.0.0.1"});
+    ASSERT_TRUE(SpinUntil([&] { return disconnects() == 1; }));
+    EXPECT_EQ(log.size(), 1u);  // the refused client's line is never handled
+    EXPECT_EQ(gateway->Status(), TStatus::sOffline);
+    EXPECT_EQ(gateway->connectionCount(), 0);
+}
+
+// At most 20 clients are served at once: the 21st gets the busy text and is closed; once one leaves, the
+// next is served again.
+TEST_F(GatewayFixture, TwentyFirstClientIsBusy) {
+    ASSERT_EQ(gateway->Start(), "");
+    std::vector<std::unique_ptr<LoopClient>> clients;
+    for (int i = 0; i < TMailGateway::kMaxClients; ++i) {
+        clients.push_back(std::make_unique<LoopClient>(gateway->LocalPort));
+        ASSERT_TRUE(clients.back()->waitFor("220 Velmora ready\r\n")) << i;
+    }
+    LoopClient busy(gateway->LocalPort);
+    ASSERT_TRUE(busy.waitClosed());
+    EXPECT_EQ(busy.received(), "Sorry, too many clients connected\r\n");
+    for (const auto& c : clients)
+        EXPECT_EQ(c->received(), "220 Velmora ready\r\n");
+
+    clients.front()->close();
+    ASSERT_TRUE(SpinUntil([&] { return disconnects() == 2; }));  // the busy client's end and the first's
+    LoopClient next(gateway->LocalPort);
+    EXPECT_TRUE(next.waitFor("220 Velmora ready\r\n"));
+    EXPECT_FALSE(next.closed());
+}
+
+// A refused client is not counted: it never gets the busy text, even with every place taken.
+TEST_F(GatewayFixture, RefusalComesBeforeTheClientCount) {
+    ASSERT_EQ(gateway->Start(), "");
+    std::vector<std::unique_ptr<LoopClient>> clients;
+    for (int i = 0; i < TMailGateway::kMaxClients; ++i) {
+        clients.push_back(std::make_unique<LoopClient>(gateway->LocalPort));
+        ASSERT_TRUE(clients.back()->waitFor("220 Velmora ready\r\n"));
+    }
+    admission.admit = false;
+    LoopClient refused(gateway->LocalPort);
+    ASSERT_TRUE(refused.waitClosed());
+    EXPECT_EQ(refused.received(), "500 You're not allowed to connect to this server.");
+}
+
+// The real server cannot be reached: the end of that connection is reported, the mail program keeps its
+// connection and may greet again.
+TEST_F(GatewayFixture, UnreachableServer) {
+    ASSERT_EQ(gateway->Start(), "");
+    LoopClient client(gateway->LocalPort);
+    ASSERT_TRUE(client.waitFor("220 Velmora ready\r\n"));
+    client.send("EHLO pc1\r\n");
+    ASSERT_TRUE(SpinUntil([&] { return disconnects() == 1; }));
+    SpinFor(100);
+    EXPECT_FALSE(client.closed());
+    EXPECT_EQ(client.received(), "220 Velmora ready\r\n");
+    client.send("EHLO pc1\r\n");
+    EXPECT_TRUE(SpinUntil([&] { return disconnects() == 2; }));
+}
+
+// A server port outside the range counts as a failed connection, not as some other port.
+TEST_F(GatewayFixture, ServerPortOutsideTheRangeFails) {
+    gateway->Port = 65536 + 25;
+    ASSERT_EQ(gateway->Start(), "");
+    LoopClient client(gateway->LocalPort);
+    client.send("EHLO pc1\r\n");
+    EXPECT_TRUE(SpinUntil([&] { return disconnects() == 1; }));
+    EXPECT_FALSE(client.closed());
+}
+
+// With no server set, the first greeting stops the whole gateway.
+TEST_F(GatewayFixture, EmptyServerStopsTheGateway) {
+    gateway->Server.clear();
+    ASSERT_EQ(gateway->Start(), "");
+    LoopClient client(gateway->LocalPort);
+    client.send("HELO pc1\r\n");
+    EXPECT_TRUE(client.waitClosed());
+    EXPECT_FALSE(gateway->listening());
+}
+
+// Freeing a gateway with open sessions cuts them and reports nothing more.
+TEST_F(GatewayFixture, DestructionCutsSessionsWithoutReports) {
+    ASSERT_EQ(gateway->Start(), "");
+    LoopClient first(gateway->LocalPort);
+    LoopClient second(gateway->LocalPort);
+    ASSERT_TRUE(first.waitFor("220"));
+    ASSERT_TRUE(second.waitFor("220"));
+    second.send("EHLO pc1\r\n");  // a server connection under way
+    SpinFor(20);
+    const size_t logged = log.size();
+    gateway.reset();
+    EXPECT_TRUE(first.waitClosed());
+    EXPECT_TRUE(second.waitClosed());
+    SpinFor(50);
+    EXPECT_EQ(log.size(), logged);
+}
+
+}  // namespace
+}  // namespace korvane
