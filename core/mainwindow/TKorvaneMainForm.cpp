@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <exception>
 
+#include "CommandLineTokenizer.h"
 #include "LogFile.h"
 #include "MemoStatusView.h"
 #include "Startup.h"
@@ -202,7 +203,8 @@ void TKorvaneMainForm::applyLanguageAll() {
 }
 
 void TKorvaneMainForm::runOskelt(const std::string& arguments) {
-    parts_.pullTool->runOskelt(arguments);
+    // The joined text is split as the tool's own command line would be, and never meets a shell.
+    parts_.pullTool->runOskelt({oskelt::SplitCommandLine(arguments), std::nullopt});
 }
 
 void TKorvaneMainForm::endProgram() {

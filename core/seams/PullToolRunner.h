@@ -1,20 +1,28 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace korvane {
 
-// Runs the pull tool once with an argument text and returns what it printed.
+// One start of the pull tool: its argument vector and, kept off the command line, the POP3 password.
+struct PullToolInvocation {
+    std::vector<std::string> arguments;
+    std::optional<std::string> password;
+};
+
+// Runs the pull tool once and returns what it printed: every line followed by LF and CR.
 class PullToolRunner {
 public:
     virtual ~PullToolRunner() = default;
-    virtual std::string runOskelt(const std::string& arguments) = 0;
+    virtual std::string runOskelt(const PullToolInvocation& invocation) = 0;
 };
 
-// Until Korvane carries the pull tool: nothing can be run, so nothing is captured.
+// Where Korvane carries no pull tool: nothing can be run, so nothing is captured.
 class NoPullTool final : public PullToolRunner {
 public:
-    std::string runOskelt(const std::string&) override { return {}; }
+    std::string runOskelt(const PullToolInvocation&) override { return {}; }
 };
 
 }  // namespace korvane

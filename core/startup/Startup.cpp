@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "Trim.h"
 #include "Utf8.h"
 
 namespace korvane {
@@ -11,20 +12,6 @@ namespace {
 
 constexpr int kMaxArgumentPosition = 999;
 constexpr std::size_t kTrayTipCharacters = 63;
-
-bool IsBlankOrControl(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string TrimBlanksAndControls(const std::string& text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && IsBlankOrControl(text[begin]))
-        ++begin;
-    while (end > begin && IsBlankOrControl(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
 
 std::string PadLabel(const std::string& label) {
     std::string padded = label;
@@ -56,7 +43,7 @@ std::optional<std::string> OneShotArguments(const std::vector<std::string>& argu
         joined += ' ';
         joined += arguments[i];
     }
-    return TrimBlanksAndControls(joined);
+    return TrimControls(joined);
 }
 
 std::vector<std::string> StartHeaderLines(const std::string& date, const std::string& time,

@@ -15,9 +15,11 @@ std::size_t CharacterBytes(std::string_view text, std::size_t pos) {
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         need = 4;
     }
-    if (pos + need > text.size()) return 1;
+    if (pos + need > text.size())
+        return 1;
     for (std::size_t i = 1; i < need; ++i) {
-        if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) return 1;
+        if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80)
+            return 1;
     }
     return need;
 }
@@ -34,7 +36,8 @@ std::string Utf8Truncate(std::string_view text, std::size_t maxCharacters) {
 
 std::size_t Utf8Length(std::string_view text) {
     std::size_t count = 0;
-    for (std::size_t pos = 0; pos < text.size(); pos += CharacterBytes(text, pos)) ++count;
+    for (std::size_t pos = 0; pos < text.size(); pos += CharacterBytes(text, pos))
+        ++count;
     return count;
 }
 

@@ -66,11 +66,13 @@ public:
 
 class RecordingPullTool final : public PullToolRunner {
 public:
-    std::string runOskelt(const std::string& arguments) override {
-        runs.push_back(arguments);
+    std::string runOskelt(const PullToolInvocation& invocation) override {
+        runs.push_back(invocation.arguments);
+        passwords.push_back(invocation.password);
         return {};
     }
-    std::vector<std::string> runs;
+    std::vector<std::vector<std::string>> runs;
+    std::vector<std::optional<std::string>> passwords;
 };
 
 class RecordingGateways final : public GatewayPage {

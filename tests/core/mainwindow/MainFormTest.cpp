@@ -244,7 +244,8 @@ TEST(MainForm, OneShotRunsThePullToolAndNeverShowsTheWindow) {
         EXPECT_TRUE(form.endRequested());
         EXPECT_FALSE(form.isVisible());
     }
-    EXPECT_EQ(fakes.pullTool.runs, std::vector<std::string>{"pop.example anna pw /t:30"});
+    EXPECT_EQ(fakes.pullTool.runs,
+              (std::vector<std::vector<std::string>>{{"pop.example", "anna", "pw", "/t:30"}}));
     EXPECT_EQ(fakes.settings.loads, 0);
     EXPECT_EQ(fakes.tray.adds, 0);
     EXPECT_EQ(fakes.tray.removes, 1);  // the icon is removed on every way out

@@ -1,0 +1,59 @@
+#include "PullRunner.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+#include "Proc.h"
+#include "ProgramNames.h"
+#include "RunFolder.h"
+#include "RunOutput.h"
+
+namespace korvane {
+
+std::string PullRunner::RunFolderParent() {
+    return RunFolder::DefaultParent();
+}
+
+PullRunner::PullRunner(std::string_view executable, std::string workingFolder, Dialogs& dialogs,
+                       std::string tempParent)
+    : executable_(executable),
+      workingFolder_(std::move(workingFolder)),
+      dialogs_(dialogs),
+      tempParent_(std::move(tempParent)) {}
+
+std::string PullRunner::runOskelt(const PullToolInvocation& invocation) {
+    if (executable_.empty())
+        throw std::runtime_error("Korvane carries no pull tool");
+    RunFolder folder(tempParent_);
+    if (!folder.create(names::kOskelt, executable_, 0700))
+        return {};
+
+    const std::string capture = folder.file(names::kCaptureFile);
+    const bool captured = folder.create(names::kCaptureFile, {}, 0600);
+
+    ProcessRequest request;
+    request.program = folder.file(names::kOskelt);
+    request.arguments = invocation.arguments;
+    if (invocation.password)
+        request.addedEnvironment[names::kOskeltPasswordVariable] = *invocation.password;
+    request.workingFolder = workingFolder_;
+    request.standardOutputFile = captured ? capture : std::string();
+    request.idlePriority = true;
+    try {
+        RunAndWait(request);
+    } catch (const std::system_error& e) {
+        dialogs_.messageBox(BoxKind::Error, e.code().message(), {BoxButton::Ok}, BoxButton::Ok,
+                            "RunCaptured Error");
+        return {};
+    }
+
+    std::ifstream in(capture, std::ios::binary);
+    if (!captured || !in)
+        throw std::runtime_error("cannot read the pull tool's output " + capture);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return JoinRunOutput(CaptureLines(bytes));
+}
+
+}  // namespace korvane
