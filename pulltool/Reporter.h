@@ -22,6 +22,8 @@ public:
     // The information event of a delivered message, when /li asked for it.
     void Delivered(const std::string& sender, const std::string& recipient);
 
+    // A failure that has no text of its own (a message lost its POP3 connection mid-way).
+    void MarkFailed() { anyFailure_ = true; }
     bool anyFailure() const { return anyFailure_; }
     Console& console() { return console_; }
 

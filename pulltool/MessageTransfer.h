@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "MailConnection.h"
+#include "RunContext.h"
+
+namespace korvane::oskelt {
+
+// Moves message `number` of the mailbox to the SMTP server: RETR, the header scan for sender and
+// recipient, MAIL FROM, RCPT TO, DATA, the header and the body, and DELE only once the SMTP server has
+// accepted the message. True when it was delivered and deleted; on any failure it stays in the mailbox.
+bool TransferMessage(MailConnection& pop, MailConnection& smtp, int32_t number, RunContext& run);
+
+// DELE for one message; true when the POP3 server accepted it.
+bool PopDele(MailConnection& pop, int32_t number, RunContext& run);
+
+// Reads and drops the rest of a retrieved message up to and including its "." line. False when the POP3
+// connection ended first.
+bool DrainMessage(MailConnection& pop, RunContext& run);
+
+}  // namespace korvane::oskelt

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "LineReader.h"
+#include "RunContext.h"
+
+namespace korvane::oskelt {
+
+// Lines are read in pieces of at most this many bytes; longer lines are cut where the rules say so.
+inline constexpr std::size_t kLineBufferSize = 256;
+
+// Reads one POP3 reply line into run.replyText (its first 255 bytes; the rest of a longer line is read
+// and dropped) and echoes it as "<< line". True when it begins with "+OK" in any letter case; false after
+// a negative reply or when the connection ended.
+bool PopReply(LineReader& pop, RunContext& run);
+
+// Reads one SMTP reply, all its lines, into run.replyText (each line as CR LF + line) and returns its
+// code: the number at its start, or 0 when there is none or the connection ended.
+int SmtpReply(LineReader& smtp, RunContext& run);
+
+// Reads and drops the rest of a line whose first piece has been read. False when the connection ended.
+bool DropRestOfLine(LineReader& reader);
+
+}  // namespace korvane::oskelt

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Activity.h"
+#include "Console.h"
+#include "PullOptions.h"
+#include "Reporter.h"
+
+namespace korvane::oskelt {
+
+// What the steps of one run share: the options, the outputs, the step announcer and the text of the last
+// reply, which every reply read overwrites and failure reports quote.
+struct RunContext {
+    const PullOptions& options;
+    Console& console;
+    Reporter& reporter;
+    Activity& activity;
+    std::function<void()> startWatchdog;
+    std::string replyText;
+
+    void Step(std::string_view text) { activity.SetActivity(text); }
+};
+
+}  // namespace korvane::oskelt

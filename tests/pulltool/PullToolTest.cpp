@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "EventMessages.h"
+#include "PullHarness.h"
+#include "PullTool.h"
+#include "ScriptedPeer.h"
+#include "SyslogEventSink.h"
+#include "TempDir.h"
+#include "UsageText.h"
+
+namespace korvane::oskelt {
+namespace {
+
+using namespace std::chrono_literals;
+using korvane::test::ScriptedPeer;
+using test::Pop3Mailbox;
+using test::RecordedEvent;
+using test::SmtpServer;
+using test::WireMessage;
+
+// One run of the whole tool in this process, with scripted servers behind the service names.
+struct ToolRun {
+    CapturingConsole console;
+    test::RecordingEvents events;
+    test::FakeResolver resolver;
+    std::optional<std::string> environmentPassword;
+    bool networkReady = true;
+    std::mutex mutex;
+    std::vector<std::string> timeouts;  // steps the watchdog named
+
+    int Run(const std::vector<std::string>& arguments) {
+        PullPlatform platform{
+            console,      events, resolver, [] { return std::string("testhost"); }, environmentPassword,
+            networkReady, {}};
+        platform.timeoutAction = [this](Reporter& reporter) {
+            return [this, &reporter](const std::string& step) {
+                reporter.Failure("Timeout occured whilst " + step + "\n", event::kTimeout, {step});
+                std::lock_guard lock(mutex);
+                timeouts.push_back(step);
+            };
+        };
+        return RunPullTool(arguments, platform);
+    }
+};
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::optional<std::string> environmentPassword;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UsageTable : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageTable, PrintsTheUsageTextAndConnectsNowhere) {
+    ToolRun tool;
+    tool.environmentPassword = GetParam().environmentPassword;
+    tool.resolver.Service("pop3", test::ClosedLoopbackPort());
+    EXPECT_EQ(kExitUsage, tool.Run(GetParam().arguments));
+    EXPECT_EQ(UsageText(), tool.console.out());
+    EXPECT_EQ("", tool.console.err());
+    EXPECT_EQ(0, tool.resolver.serviceLookups);
+}
+
+const UsageCase kUsageCases[] = {
+    {"NoArguments", {}, std::nullopt},
+    {"ServerAlone", {"127.0.0.1"}, std::nullopt},
+    {"OptionsDoNotCount", {"/le"}, "pw"},
+    {"NoPassword", {"127.0.0.1", "anna"}, std::nullopt},
+    {"EmptyPasswordFromTheEnvironment", {"127.0.0.1", "anna"}, ""},
+    {"PasswordLookingLikeAnOption", {"127.0.0.1", "anna", "/secret"}, std::nullopt},
+    {"FourthPositional", {"127.0.0.1", "anna", "pw", "extra"}, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(PullTool, UsageTable, testing::ValuesIn(kUsageCases),
+                         [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+// A mailbox and an SMTP server for a whole run.
+struct Servers {
+    ScriptedPeer popPeer;
+    ScriptedPeer smtpPeer;
+    Pop3Mailbox mailbox;
+    SmtpServer smtp;
+
+    void Start(test::FakeResolver& resolver) {
+        mailbox.Attach(popPeer);
+        smtp.Attach(smtpPeer);
+        popPeer.start();
+        smtpPeer.start();
+        // Without /s: the SMTP server is the local host name.
+        resolver.Service("pop3", popPeer.port())
+            .Service("smtp", smtpPeer.port())
+            .Host("testhost", "127.0.0.1");
+    }
+};
+
+TEST(PullTool, PasswordFromTheEnvironmentWhenTheCommandLineHasNone) {
+    for (const auto& [arguments, expected] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"127.0.0.1", "anna"}, "PASS pass word \"with\" & /slash"},
+             {{"127.0.0.1", "anna", "given"}, "PASS given"}}) {
+        ToolRun tool;
+        tool.environmentPassword = "pass word \"with\" & /slash";
+        Servers servers;
+        servers.Start(tool.resolver);
+        EXPECT_EQ(kExitDone, tool.Run(arguments));
+        ASSERT_TRUE(servers.popPeer.waitDone(5s));
+        EXPECT_EQ(expected, servers.mailbox.commands().at(1));
+    }
+}
+
+TEST(PullTool, NetworkStartupFailureIsReported) {
+    for (const std::string flag : {"/li", "/le"}) {
+        ToolRun tool;
+        tool.networkReady = false;
+        // /le counts wherever it stands, also behind the positional values.
+        EXPECT_EQ(kExitFailure, tool.Run({"127.0.0.1", "anna", "pw", flag}));
+        EXPECT_EQ("Unable to initialise winsock.dll\n", tool.console.err());
+        EXPECT_EQ(flag == "/le" ? std::vector<uint32_t>{event::kNetworkStartup} : std::vector<uint32_t>{},
+                  tool.events.ids());
+    }
+}
+
+TEST(PullTool, SmtpServerDefaultsToTheLocalHostName) {
+    ToolRun tool;
+    Servers servers;
+    servers.mailbox = Pop3Mailbox({WireMessage({"Subject: s", "", "b"})});
+    servers.Start(tool.resolver);
+    EXPECT_EQ(kExitDone, tool.Run({"127.0.0.1", "anna", "pw", "/s:"}));
+    EXPECT_EQ(1, servers.smtpPeer.acceptedConnections());
+    EXPECT_EQ(1, tool.resolver.hostLookups);  // "testhost" was looked up
+}
+
+struct GatingCase {
+    const char* name;
+    std::vector<std::string> flags;
+    std::vector<uint32_t> ids;
+};
+
+TEST(PullTool, EventsAreGatedByTheSwitches) {
+    const GatingCase cases[] = {
+        {"None", {}, {}},
+        {"Errors", {"/le"}, {event::kSmtpRcptTo}},
+        {"Info", {"/li"}, {event::kDelivered}},
+        {"WarningsEnableNothing", {"/lw"}, {}},
+        {"Both", {"/LE", "/li"}, {event::kSmtpRcptTo, event::kDelivered}},
+    };
+    for (const GatingCase& c : cases) {
+        ToolRun tool;
+        Servers servers;
+        servers.mailbox =
+            Pop3Mailbox({WireMessage({"To: refused@y", "", "1"}), WireMessage({"To: taken@y", "", "2"})});
+        servers.smtp.Reply("RCPT", 1, "550 no\r\n");
+        servers.Start(tool.resolver);
+        std::vector<std::string> arguments = {"127.0.0.1", "anna", "pw"};
+        arguments.insert(arguments.end(), c.flags.begin(), c.flags.end());
+        EXPECT_EQ(kExitFailure, tool.Run(arguments)) << c.name;
+        EXPECT_EQ(c.ids, tool.events.ids()) << c.name;
+    }
+}
+
+TEST(PullTool, ExitStatusIsZeroOnlyWhenNothingFailed) {
+    {
+        ToolRun tool;
+        Servers servers;
+        servers.mailbox =
+            Pop3Mailbox({WireMessage({"Subject: 1", "", "1"}), WireMessage({"Subject: 2", "", "2"})});
+        servers.Start(tool.resolver);
+        EXPECT_EQ(kExitDone, tool.Run({"127.0.0.1", "anna", "pw"}));
+    }
+    {
+        ToolRun tool;
+        Servers servers;
+        servers.mailbox = Pop3Mailbox({WireMessage({"Subject: 1", "", "1"})}).Reply("DELE", "-ERR no\r\n");
+        servers.Start(tool.resolver);
+        EXPECT_EQ(kExitFailure, tool.Run({"127.0.0.1", "anna", "pw"}));
+    }
+}
+
+// A POP3 server that greets and then says nothing more for a while.
+void SilentAfterGreeting(ScriptedPeer& peer, std::chrono::milliseconds silence) {
+    peer.send("+OK ready\r\n").expectLine().pause(silence).close();
+}
+
+TEST(PullToolWatchdog, AStalledServerEndsTheRunNamingTheStep) {
+    ToolRun tool;
+    ScriptedPeer pop;
+    SilentAfterGreeting(pop, 2500ms);
+    pop.start();
+    tool.resolver.Service("pop3", pop.port());
+    EXPECT_EQ(kExitTimeout, tool.Run({"127.0.0.1", "anna", "pw", "/t:1", "/le"}));
+    EXPECT_EQ(std::vector<std::string>{"waiting for response from pop server"}, tool.timeouts);
+    EXPECT_EQ(0u, tool.console.err().find("Timeout occured whilst waiting for response from pop server\n"));
+    ASSERT_FALSE(tool.events.events().empty());
+    EXPECT_EQ((RecordedEvent{EventType::Error, event::kTimeout, {"waiting for response from pop server"}}),
+              tool.events.events()[0]);
+}
+
+TEST(PullToolWatchdog, LinesArrivingWithinTheTimeoutNeverEndTheRun) {
+    // A message whose lines come one every 300 ms for three seconds, with a time-out of one second.
+    std::vector<std::string> pieces = {"+OK\r\nFrom: a@x\r\n\r\n"};
+    for (int i = 0; i < 10; ++i)
+        pieces.push_back("slow line " + std::to_string(i) + "\r\n");
+    pieces.push_back(".\r\n");
+    ScriptedPeer pop;
+    pop.send("+OK ready\r\n").expectLine().send("+OK\r\n").expectLine().send("+OK\r\n").expectLine();
+    pop.send("+OK 1 300\r\n").expectLine().sendPieces(pieces, 300ms).expectLine().send("+OK\r\n");
+    pop.expectLine().send("+OK bye\r\n");
+    ScriptedPeer smtpPeer;
+    SmtpServer smtp;
+    smtp.Attach(smtpPeer);
+    pop.start();
+    smtpPeer.start();
+    ToolRun tool;
+    tool.resolver.Service("pop3", pop.port()).Service("smtp", smtpPeer.port());
+    EXPECT_EQ(kExitDone, tool.Run({"127.0.0.1", "anna", "pw", "/t:1", "/s:127.0.0.1"}));
+    EXPECT_TRUE(tool.timeouts.empty());
+    ASSERT_TRUE(smtpPeer.waitDone(5s));
+    ASSERT_EQ(1u, smtp.accepted().size());
+    EXPECT_NE(std::string::npos, smtp.accepted()[0].data.find("slow line 9\r\n"));
+}
+
+// A datagram socket standing in for the log daemon.
+struct LogSocket {
+    explicit LogSocket(const std::string& path) {
+        fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        timeval wait{2, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    }
+    ~LogSocket() { ::close(fd); }
+    std::string Next() const {
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+    }
+    int fd;
+};
+
+TEST(PullToolWatchdogDeathTest, TheProgramsActionReportsAndExitsWithStatusThree) {
+    GTEST_FLAG_SET(death_test_style, "fast");  // the scripted server's thread stays in this process
+    korvane::test::TempDir dir;
+    const std::string logPath = (dir / "log").string();
+    LogSocket log(logPath);
+    ScriptedPeer pop;
+    SilentAfterGreeting(pop, 3000ms);
+    pop.start();
+
+    auto run = [&] {
+        FdConsole console;
+        SyslogEventSink events(logPath);
+        test::FakeResolver resolver;
+        resolver.Service("pop3", pop.port());
+        PullPlatform platform{console,      events, resolver, [] { return std::string("testhost"); },
+                              std::nullopt, true,   {}};
+        std::exit(RunPullTool({"127.0.0.1", "anna", "pw", "/t:1", "/le"}, platform));
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(kExitTimeout),
+                "^Timeout occured whilst waiting for response from pop server");
+    const std::string report = log.Next();
+    EXPECT_EQ(0u, report.find("<19>")) << report;
+    EXPECT_NE(std::string::npos,
+              report.find("]: 0xC0000111: Timeout occured whilst waiting for response from pop server"))
+        << report;
+}
+
+}  // namespace
+}  // namespace korvane::oskelt

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "Console.h"
+#include "LineReader.h"
+#include "PullHarness.h"
+#include "Replies.h"
+#include "Reporter.h"
+#include "RunContext.h"
+
+namespace korvane::oskelt {
+namespace {
+
+// The received bytes in one receive each per chunk, then the peer's close.
+LineReader Received(std::string bytes) {
+    auto data = std::make_shared<std::string>(std::move(bytes));
+    auto offset = std::make_shared<size_t>(0);
+    return LineReader([data, offset](char* into, size_t capacity) -> long {
+        const size_t n = std::min(capacity, data->size() - *offset);
+        std::memcpy(into, data->data() + *offset, n);
+        *offset += n;
+        return static_cast<long>(n);
+    });
+}
+
+struct ReplyFixture : testing::Test {
+    PullOptions options;
+    CapturingConsole console;
+    test::RecordingEvents events;
+    test::RecordingActivity activity;
+    Reporter reporter{console, events, 0};
+    RunContext run{options, console, reporter, activity, {}, {}};
+};
+
+struct PopCase {
+    const char* name;
+    std::string received;
+    bool positive;
+    std::string replyText;
+};
+
+using PopReplies = ReplyFixture;
+
+TEST_F(PopReplies, Table) {
+    const PopCase cases[] = {
+        {"Positive", "+OK ready\r\n", true, "+OK ready"},
+        {"AnyLetterCase", "+ok\r\n", true, "+ok"},
+        {"OkayCountsToo", "+OKAY 5\r\n", true, "+OKAY 5"},
+        {"NoPlus", "OK ready\r\n", false, "OK ready"},
+        {"Negative", "-ERR no\r\n", false, "-ERR no"},
+        {"TooShort", "+O\r\n", false, "+O"},
+        {"ClosedBeforeTheLineEnd", "+OK", false, "+OK"},
+        {"ClosedInsideALongLine", "+OK" + std::string(300, 'x'), false, "+OK" + std::string(252, 'x')},
+        {"ClosedWithNothing", "", false, ""},
+    };
+    for (const PopCase& c : cases) {
+        LineReader reader = Received(c.received);
+        EXPECT_EQ(c.positive, PopReply(reader, run)) << c.name;
+        EXPECT_EQ(c.replyText, run.replyText) << c.name;
+    }
+    EXPECT_EQ(std::vector<std::string>(9, "waiting for response from pop server"), activity.steps());
+    EXPECT_EQ("<< +OK ready\n<< +ok\n<< +OKAY 5\n<< OK ready\n<< -ERR no\n<< +O\n<< +OK\n<< +OK" +
+                  std::string(252, 'x') + "\n<< \n",
+              console.out());
+}
+
+TEST_F(PopReplies, RestOfALongLineIsDropped) {
+    LineReader reader = Received("+OK " + std::string(296, 'x') + "\r\n-ERR next\r\n");
+    EXPECT_TRUE(PopReply(reader, run));
+    EXPECT_EQ(255u, run.replyText.size());
+    EXPECT_FALSE(PopReply(reader, run));
+    EXPECT_EQ("-ERR next", run.replyText);
+}
+
+struct SmtpCase {
+    const char* name;
+    std::string received;
+    int code;
+    std::string replyText;
+};
+
+using SmtpReplies = ReplyFixture;
+
+TEST_F(SmtpReplies, Table) {
+    const SmtpCase cases[] = {
+        {"OneLine", "250 OK\r\n", 250, "\r\n250 OK"},
+        {"ThreeLines", "220-a\r\n220-b\r\n220 c\r\n", 220, "\r\n220-a\r\n220-b\r\n220 c"},
+        {"TwoCharacterLineEndsTheReply", "25\r\n", 25, "\r\n25"},
+        {"NoNumber", "abc\r\n", 0, "\r\nabc"},
+        {"BlanksBeforeTheCode", "  354 go\r\n", 354, "\r\n  354 go"},
+        {"ClosedInsideAMultiLineReply", "250-first\r\n250 sec", 0, "\r\n250-first250 sec"},
+        {"ClosedWithNothing", "", 0, ""},
+    };
+    for (const SmtpCase& c : cases) {
+        LineReader reader = Received(c.received);
+        EXPECT_EQ(c.code, SmtpReply(reader, run)) << c.name;
+        EXPECT_EQ(c.replyText, run.replyText) << c.name;
+    }
+    EXPECT_EQ("", console.out());  // SMTP replies are not echoed
+}
+
+TEST_F(SmtpReplies, RestOfALongLineIsDroppedAndTheNextReplyReadsWhole) {
+    LineReader reader = Received("250-" + std::string(300, 'x') + "\r\n250 done\r\n354 next\r\n");
+    EXPECT_EQ(250, SmtpReply(reader, run));
+    EXPECT_EQ("\r\n250-" + std::string(251, 'x') + "\r\n250 done", run.replyText);
+    EXPECT_EQ(354, SmtpReply(reader, run));
+}
+
+}  // namespace
+}  // namespace korvane::oskelt
