@@ -40,6 +40,8 @@ TMailGWClient::TMailGWClient(TMailGateway& gateway, QTcpSocket* client, GatewayA
     : gateway_(&gateway), client_(client), core_(std::move(account), std::move(settings), *this) {
     client_->setParent(this);
     client_->setReadBufferSize(kReadBuffer);
+    // Writes of one event are coalesced by the socket; what goes out then should not wait for an ACK.
+    client_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(client_, &QTcpSocket::readyRead, this, &TMailGWClient::readClient);
     connect(client_, &QTcpSocket::disconnected, this, &TMailGWClient::queueClientGone);
     connect(client_, &QTcpSocket::errorOccurred, this, &TMailGWClient::queueClientGone);
@@ -153,6 +155,8 @@ void TMailGWClient::connectServer(const std::string& host, int port) {
     const unsigned long generation = ++serverGeneration_;
     server_ = new QTcpSocket(this);
     server_->setReadBufferSize(kReadBuffer);
+    connect(server_, &QTcpSocket::connected, server_,
+            [server = server_] { server->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
     connect(server_, &QTcpSocket::readyRead, this, &TMailGWClient::readServer);
     connect(server_, &QTcpSocket::disconnected, this, [this, generation] { queueServerGone(generation); });
     connect(server_, &QTcpSocket::errorOccurred, this, [this, generation] { queueServerGone(generation); });
