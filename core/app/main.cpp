@@ -9,13 +9,20 @@
 #include <vector>
 
 #include "Dialogs.h"
+#include "Lang.h"
+#include "LangWindowLanguage.h"
 #include "NamedMutex.h"
 #include "OsInfo.h"
 #include "QtDialogs.h"
 #include "QtMessagePump.h"
 #include "QtTrayHost.h"
+#include "QtWindowTextTarget.h"
+#include "ScramblePassword.h"
+#include "Settings.h"
+#include "SettingsFileStore.h"
 #include "SystemAccount.h"
 #include "TKorvaneMainForm.h"
+#include "WindowTexts.h"
 
 namespace {
 
@@ -23,18 +30,6 @@ bool HasNoDisplay() {
     const QString platform = QGuiApplication::platformName();
     return platform == "offscreen" || platform == "minimal";
 }
-
-// Stands in for the text lookup until the language texts are compiled in: the form's own texts stay.
-class FormTextsOnly final : public korvane::WindowLanguage {
-public:
-    std::string text(int) override { return {}; }
-    void applyLanguage(bool) override {}
-    std::string langDll() override { return langDll_; }
-    void setLangDll(const std::string& name) override { langDll_ = name; }
-
-private:
-    std::string langDll_;
-};
 
 }  // namespace
 
@@ -54,8 +49,10 @@ int main(int argc, char** argv) {
         dialogs = std::make_unique<korvane::QtDialogs>();
     }
     korvane::QtMessagePump pump;
-    FormTextsOnly language;
-    korvane::NoSettingsFile settings;
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    korvane::Lang lang(program.absolutePath().toStdString(), pump);
+    korvane::WindowTexts windowTexts(lang, dialogs->texts(), pump);
+    korvane::LangWindowLanguage language(lang, windowTexts);
     korvane::NoGatewayAccounts gateways;
     korvane::BuiltInTextsOnly packs;
     korvane::NoPullAccountEditor pullEditor;
@@ -68,7 +65,10 @@ int main(int argc, char** argv) {
     parts.dialogs = dialogs.get();
     parts.pump = &pump;
     parts.language = &language;
-    parts.settings = &settings;
+    korvane::NoSettingsFile noSettingsYet;  // until the window exists to read them into
+    parts.settings = &noSettingsYet;
+    korvane::PlainLooks looks;
+    parts.looks = &looks;
     parts.gateways = &gateways;
     parts.packs = &packs;
     parts.pullEditor = &pullEditor;
@@ -82,7 +82,6 @@ int main(int argc, char** argv) {
     parts.osVersionText = korvane::OsVersionText;
     parts.dateText = korvane::LocaleDateText;
     parts.timeText = korvane::LocaleTimeText;
-    const QFileInfo program(QCoreApplication::applicationFilePath());
     parts.programFolder = program.absolutePath().toStdString();
     parts.programName = program.completeBaseName().toStdString();
     if (HasNoDisplay()) {
@@ -96,6 +95,12 @@ int main(int argc, char** argv) {
 
     korvane::TKorvaneMainForm form(parts);
     tray.setContextMenu(form.PopupMenu1());
+    korvane::QtWindowTextTarget textTarget(&form, {[&form] { form.PageControl1Change(); }, {}, {}});
+    windowTexts.bind(textTarget, form.formState());
+    korvane::SettingsFileStore settings(korvane::SettingsFileFor(program.absoluteFilePath().toStdString()),
+                                        form, form.formState(), korvane::HostPasswordScrambler(),
+                                        form.randomBits());
+    form.setSettingsStore(settings);
     if (auto* onScreen = dynamic_cast<korvane::QtDialogs*>(dialogs.get()))
         onScreen->setParent(&form);
     form.FormCreate(arguments);

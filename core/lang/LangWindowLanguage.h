@@ -17,6 +17,7 @@ public:
     void applyLanguage(bool dialogsOnly) override { texts_.ApplyLanguage(dialogsOnly); }
     std::string langDll() override { return lang_.LangDll; }
     void setLangDll(const std::string& name) override { lang_.LangDll = name; }
+    void updateStatusCaption(int kind) override { texts_.UpdateStatusCaption(kind); }
 
 private:
     Lang& lang_;

@@ -9,6 +9,7 @@
 #include "GatewayPage.h"
 #include "HelpWindows.h"
 #include "LanguagePackList.h"
+#include "Looks.h"
 #include "MessagePump.h"
 #include "PullAccountEditor.h"
 #include "PullToolRunner.h"
@@ -33,6 +34,7 @@ struct MainFormParts {
     ServiceControl* service = nullptr;
     HelpWindows* help = nullptr;
     TrayHost* tray = nullptr;
+    Looks* looks = nullptr;
     std::function<bool()> isSystemAccount;
     std::function<void(const std::string&)> createNamedMutex;
     std::function<std::time_t()> now;

@@ -5,7 +5,12 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <exception>
 
 #include "CommandLineTokenizer.h"
@@ -49,7 +54,11 @@ TKorvaneMainForm::TKorvaneMainForm(const MainFormParts& parts, QWidget* parent)
     connect(ui_->CheckBoxLogDate, &QCheckBox::toggled, this, &TKorvaneMainForm::CheckBoxLogDateClick);
     connect(ui_->Exit1, &QAction::triggered, this, &TKorvaneMainForm::Exit1Click);
     connect(ui_->Exit2, &QAction::triggered, this, &TKorvaneMainForm::Exit1Click);
-    connect(ui_->PageControl1, &QTabWidget::currentChanged, this, &TKorvaneMainForm::PageControl1Change);
+    connect(ui_->PageControl1, &QTabWidget::currentChanged, this, [this] {
+        noActivePage_ = false;
+        PageControl1Change();
+    });
+    bindSettingsControls();
 }
 
 TKorvaneMainForm::~TKorvaneMainForm() {
@@ -244,7 +253,7 @@ void TKorvaneMainForm::oskeltFelderLeeren() {
 }
 
 void TKorvaneMainForm::seedRandom() {
-    random_.seed(std::random_device{}());
+    randomBits_.seed();
 }
 
 void TKorvaneMainForm::loadSettings() {
@@ -358,6 +367,138 @@ void TKorvaneMainForm::removeTrayIcon() {
 
 void TKorvaneMainForm::closeAllHelpWindows() {
     parts_.help->closeAll();
+}
+
+namespace {
+
+constexpr int kStoredPasswordRole = Qt::UserRole;
+constexpr int kPictureRole = Qt::UserRole + 1;
+
+}  // namespace
+
+void TKorvaneMainForm::bindSettingsControls() {
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName("Timer1");
+    connect(ui_->SpinEdit1, &QSpinBox::valueChanged, this, &TKorvaneMainForm::SpinEdit1Change);
+    connect(ui_->ToolButton10, &QToolButton::clicked, this, &TKorvaneMainForm::ToolButton10Click);
+    for (QRadioButton* item : ui_->RadioGroup1->findChildren<QRadioButton*>()) {
+        connect(item, &QRadioButton::clicked, this, &TKorvaneMainForm::RadioGroup1Click);
+    }
+}
+
+void TKorvaneMainForm::saveSettingsReporting() {
+    try {
+        parts_.settings->saveSettings();
+    } catch (const std::exception& e) {
+        errorBox(e.what());
+    }
+}
+
+void TKorvaneMainForm::SetLangDll(const std::string& fileName) {
+    parts_.language->setLangDll(fileName);
+}
+
+void TKorvaneMainForm::AddPullAccountRow(const PullAccountRow& row) {
+    auto* item = new QTreeWidgetItem(ui_->Oskelt_ListView);
+    item->setText(0, QString::fromStdString(row.server));
+    item->setText(1, QString::fromStdString(row.account));
+    item->setText(2, QString::fromStdString(row.options));
+    item->setData(0, kStoredPasswordRole, QByteArray::fromStdString(row.storedPassword));
+    item->setData(0, kPictureRole, row.picture);
+}
+
+std::vector<PullAccountRow> TKorvaneMainForm::PullAccountRows() const {
+    std::vector<PullAccountRow> rows;
+    for (int i = 0; i < ui_->Oskelt_ListView->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = ui_->Oskelt_ListView->topLevelItem(i);
+        PullAccountRow row;
+        row.server = item->text(0).toStdString();
+        row.account = item->text(1).toStdString();
+        row.options = item->text(2).toStdString();
+        row.storedPassword = item->data(0, kStoredPasswordRole).toByteArray().toStdString();
+        row.picture = item->data(0, kPictureRole).toInt();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void TKorvaneMainForm::ShowGetMail1() {
+    ui_->GetMail1->setVisible(true);
+}
+
+void TKorvaneMainForm::SetSpinEdit1Value(int seconds) {
+    const QSignalBlocker quiet(ui_->SpinEdit1);
+    ui_->SpinEdit1->setValue(seconds);
+}
+
+int TKorvaneMainForm::SpinEdit1Value() const {
+    return ui_->SpinEdit1->value();
+}
+
+void TKorvaneMainForm::SetToolButton10Down(bool down) {
+    const QSignalBlocker quiet(ui_->ToolButton10);
+    ui_->ToolButton10->setChecked(down);
+}
+
+bool TKorvaneMainForm::ToolButton10Down() const {
+    return ui_->ToolButton10->isChecked();
+}
+
+void TKorvaneMainForm::SetRadioGroup1ItemIndex(int index) {
+    const auto items = ui_->RadioGroup1->findChildren<QRadioButton*>();
+    for (int i = 0; i < items.size(); ++i) {
+        // Radio buttons of one group refuse to be all unchecked unless told otherwise for the moment.
+        items[i]->setAutoExclusive(false);
+        items[i]->setChecked(i == index);
+        items[i]->setAutoExclusive(true);
+    }
+}
+
+int TKorvaneMainForm::RadioGroup1ItemIndex() const {
+    const auto items = ui_->RadioGroup1->findChildren<QRadioButton*>();
+    for (int i = 0; i < items.size(); ++i) {
+        if (items[i]->isChecked())
+            return i;
+    }
+    return kNoItem;
+}
+
+void TKorvaneMainForm::SetActivePageIndex(int index) {
+    const QSignalBlocker quiet(ui_->PageControl1);
+    if (index >= 0 && index < ui_->PageControl1->count()) {
+        ui_->PageControl1->setCurrentIndex(index);
+        noActivePage_ = false;
+    } else {
+        noActivePage_ = true;
+    }
+}
+
+int TKorvaneMainForm::ActivePageIndex() const {
+    return noActivePage_ ? kNoItem : ui_->PageControl1->currentIndex();
+}
+
+void TKorvaneMainForm::SpinEdit1Change() {
+    timer1_->setInterval(ui_->SpinEdit1->value() * 1000);
+    saveSettingsReporting();
+}
+
+void TKorvaneMainForm::ToolButton10Click() {
+    if (ui_->ToolButton10->isChecked()) {
+        timer1_->start();
+    } else {
+        timer1_->stop();
+    }
+    parts_.language->updateStatusCaption(2);
+    saveSettingsReporting();
+}
+
+void TKorvaneMainForm::RadioGroup1Click() {
+    parts_.looks->applySkin(RadioGroup1ItemIndex());
+    saveSettingsReporting();
+}
+
+void TKorvaneMainForm::LoadToolbarImages() {
+    parts_.looks->loadToolbarImages();
 }
 
 }  // namespace korvane

@@ -10,10 +10,13 @@
 #include "LogWriter.h"
 #include "MainFormParts.h"
 #include "MainFormState.h"
+#include "RandomBit.h"
+#include "SettingsView.h"
 #include "StartupHost.h"
 #include "TrayHost.h"
 
 class QMenu;
+class QTimer;
 
 namespace Ui {
 class TKorvaneMainForm;
@@ -24,12 +27,36 @@ namespace korvane {
 // Korvane's main window: pull accounts, gateway accounts, settings and log on four pages, the menus and
 // the tray menu. It binds the controls to the program's parts; the decisions of start-up and closing
 // are made by the start-up sequence, which reaches the window through `StartupHost`.
-class TKorvaneMainForm : public QMainWindow, public StartupHost {
+class TKorvaneMainForm : public QMainWindow, public StartupHost, public SettingsView {
     Q_OBJECT
 
 public:
     explicit TKorvaneMainForm(const MainFormParts& parts, QWidget* parent = nullptr);
     ~TKorvaneMainForm() override;
+
+    // The settings file is bound once the window exists, since it reads into and saves from it.
+    void setSettingsStore(SettingsStore& settings) { parts_.settings = &settings; }
+    // Picks which of a pull account's two stored values holds the password; seeded at start-up.
+    RandomBitSource& randomBits() { return randomBits_; }
+    QTimer* Timer1() { return timer1_; }
+
+    // SettingsView
+    void SetLangDll(const std::string& fileName) override;
+    void AddPullAccountRow(const PullAccountRow& row) override;
+    std::vector<PullAccountRow> PullAccountRows() const override;
+    void ShowGetMail1() override;
+    void SetSpinEdit1Value(int seconds) override;
+    int SpinEdit1Value() const override;
+    void SetToolButton10Down(bool down) override;
+    bool ToolButton10Down() const override;
+    void SetRadioGroup1ItemIndex(int index) override;
+    int RadioGroup1ItemIndex() const override;
+    void SetActivePageIndex(int index) override;
+    int ActivePageIndex() const override;
+    void SpinEdit1Change() override;
+    void ToolButton10Click() override;
+    void RadioGroup1Click() override;
+    void LoadToolbarImages() override;
 
     // The start-up; `arguments` are the command line without the program name, copied before the
     // toolkit removed its own options. Afterwards `endRequested()` tells whether the program ends at once.
@@ -54,7 +81,7 @@ public:
 public slots:
     void Exit1Click();
     void Show1Click();
-    void PageControl1Change();
+    void PageControl1Change() override;
     void cmdClearLogClick();
     void cmdSaveLogClick();
     void CheckBoxLogTimeClick();
@@ -109,6 +136,9 @@ private:
     void closeAllHelpWindows() override;
 
     void buildTrayMenu();
+    void bindSettingsControls();
+    // Saves after a change made by the user; a failure is shown, as for any handler.
+    void saveSettingsReporting();
     void showTrayPictures();
     void onTrayHostAppeared();
 
@@ -122,7 +152,17 @@ private:
     TrayPicture trayPicture_ = TrayPicture::I_NoTimer_Inactive;
     bool endRequested_ = false;
     bool hidingToTray_ = false;
-    std::mt19937 random_;
+    // Seeded anew by start-up; draws the order of a pull account's password and decoy.
+    class SeedableRandomBit final : public RandomBitSource {
+    public:
+        void seed() { engine_.seed(std::random_device{}()); }
+        int NextBit() override { return static_cast<int>(engine_() & 1u); }
+
+    private:
+        std::mt19937 engine_{std::random_device{}()};
+    } randomBits_;
+    QTimer* timer1_ = nullptr;
+    bool noActivePage_ = false;
 };
 
 }  // namespace korvane

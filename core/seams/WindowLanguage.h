@@ -13,6 +13,9 @@ public:
     virtual void applyLanguage(bool dialogsOnly) = 0;  // lets pending messages run
     virtual std::string langDll() = 0;
     virtual void setLangDll(const std::string& name) = 0;
+    // Kind 1: the gateway page's caption from the gateways' state; kind 2: the timer button's caption
+    // and picture from whether it is down.
+    virtual void updateStatusCaption(int kind) = 0;
 };
 
 }  // namespace korvane

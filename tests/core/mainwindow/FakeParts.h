@@ -14,6 +14,8 @@ public:
     void applyLanguage(bool dialogsOnly) override { dialogsOnly ? ++dialogApplies : ++fullApplies; }
     std::string langDll() override { return pack; }
     void setLangDll(const std::string& name) override { pack = name; }
+    void updateStatusCaption(int kind) override { statusCaptions.push_back(kind); }
+    std::vector<int> statusCaptions;
     std::string pack;
     int fullApplies = 0;
     int dialogApplies = 0;
@@ -97,6 +99,7 @@ struct FakeParts {
     FakeService service;
     NoHelpWindow help;
     FakeTray tray;
+    PlainLooks looks;
     bool systemAccount = false;
 
     MainFormParts parts() {
@@ -112,6 +115,7 @@ struct FakeParts {
         p.service = &service;
         p.help = &help;
         p.tray = &tray;
+        p.looks = &looks;
         p.isSystemAccount = [this] { return systemAccount; };
         p.createNamedMutex = [](const std::string&) {};
         p.now = [] { return std::time_t{0}; };
