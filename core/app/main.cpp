@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "Dialogs.h"
+#include "EmbeddedPrograms.h"
 #include "Lang.h"
 #include "LangWindowLanguage.h"
 #include "NamedMutex.h"
 #include "OsInfo.h"
+#include "PullRunner.h"
 #include "QtDialogs.h"
 #include "QtMessagePump.h"
 #include "QtTrayHost.h"
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
     korvane::NoGatewayAccounts gateways;
     korvane::BuiltInTextsOnly packs;
     korvane::NoPullAccountEditor pullEditor;
-    korvane::NoPullTool pullTool;
+    korvane::PullRunner pullTool(korvane::EmbeddedOskelt(), program.absolutePath().toStdString(), *dialogs);
     korvane::NoService service;
     korvane::NoHelpWindow help;
     korvane::QtTrayHost tray;
@@ -86,6 +88,9 @@ int main(int argc, char** argv) {
     parts.programName = program.completeBaseName().toStdString();
     if (HasNoDisplay()) {
         // Nobody sees the log page: its lines go to standard output as they come.
+        parts.unscramble = [](const std::string& stored) {
+            return korvane::ScramblePassword(stored, korvane::kUnscramble);
+        };
         parts.logEcho = [](const std::vector<std::string>& lines) {
             for (const auto& line : lines)
                 std::printf("%s\n", line.c_str());

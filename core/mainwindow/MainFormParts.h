@@ -44,6 +44,8 @@ struct MainFormParts {
     // The folder of the running program (ends without a slash) and its file name.
     std::string programFolder;
     std::string programName;
+    // The plain text of a pull account's stored password.
+    std::function<std::string(const std::string&)> unscramble;
     // Every log line also goes here when set (standard output when there is no display).
     std::function<void(const std::vector<std::string>&)> logEcho;
 };

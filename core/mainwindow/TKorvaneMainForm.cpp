@@ -1,5 +1,6 @@
 #include "TKorvaneMainForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -35,7 +36,8 @@ TKorvaneMainForm::TKorvaneMainForm(const MainFormParts& parts, QWidget* parent)
     : QMainWindow(parent),
       parts_(parts),
       ui_(std::make_unique<Ui::TKorvaneMainForm>()),
-      logWriter_(logBuffer_, state_, *parts.pump, parts.now) {
+      logWriter_(logBuffer_, state_, *parts.pump, parts.now),
+      pullJob_(state_, *this, jobEffects_, *parts.pullTool, *parts.pump, parts.unscramble) {
     ui_->setupUi(this);
     buildTrayMenu();
     BindMemoStatus(logBuffer_, *ui_->MemoStatus);
@@ -381,6 +383,9 @@ void TKorvaneMainForm::bindSettingsControls() {
     timer1_->setObjectName("Timer1");
     connect(ui_->SpinEdit1, &QSpinBox::valueChanged, this, &TKorvaneMainForm::SpinEdit1Change);
     connect(ui_->ToolButton10, &QToolButton::clicked, this, &TKorvaneMainForm::ToolButton10Click);
+    connect(timer1_, &QTimer::timeout, this, &TKorvaneMainForm::RunPullJob);
+    connect(ui_->ToolButton12, &QToolButton::clicked, this, &TKorvaneMainForm::RunPullJob);
+    connect(ui_->GetMail1, &QAction::triggered, this, &TKorvaneMainForm::RunPullJob);
     for (QRadioButton* item : ui_->RadioGroup1->findChildren<QRadioButton*>()) {
         connect(item, &QRadioButton::clicked, this, &TKorvaneMainForm::RadioGroup1Click);
     }
@@ -499,6 +504,36 @@ void TKorvaneMainForm::RadioGroup1Click() {
 
 void TKorvaneMainForm::LoadToolbarImages() {
     parts_.looks->loadToolbarImages();
+}
+
+void TKorvaneMainForm::JobEffects::stopPullTimer() {
+    form_.timer1_->stop();
+}
+
+void TKorvaneMainForm::JobEffects::restorePullTimer() {
+    if (form_.ui_->ToolButton10->isChecked()) {
+        form_.timer1_->start();
+    } else {
+        form_.timer1_->stop();
+    }
+}
+
+void TKorvaneMainForm::JobEffects::setTestButtonEnabled(bool enabled) {
+    form_.ui_->ToolButton12->setEnabled(enabled);
+}
+
+void TKorvaneMainForm::JobEffects::setBusyCursor(bool busy) {
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TKorvaneMainForm::JobEffects::showLogPage() {
+    const QSignalBlocker quiet(form_.ui_->PageControl1);
+    form_.ui_->PageControl1->setCurrentWidget(form_.ui_->TabSheetVelmora5);
+    form_.noActivePage_ = false;
 }
 
 }  // namespace korvane

@@ -10,6 +10,7 @@
 #include "LogWriter.h"
 #include "MainFormParts.h"
 #include "MainFormState.h"
+#include "PullJob.h"
 #include "RandomBit.h"
 #include "SettingsView.h"
 #include "StartupHost.h"
@@ -77,6 +78,9 @@ public:
     // Puts the picture of the current pull and gateway state into the tray icon.
     void UpdateTrayIcon();
     TrayPicture trayPicture() const { return trayPicture_; }
+
+    // Runs every pull account once (the pull timer, "Test" and the tray menu's get-mail item).
+    void RunPullJob() { pullJob_.run(); }
 
 public slots:
     void Exit1Click();
@@ -162,6 +166,24 @@ private:
         std::mt19937 engine_{std::random_device{}()};
     } randomBits_;
     QTimer* timer1_ = nullptr;
+
+    // What a pull job changes on this window.
+    class JobEffects final : public PullJobWindow {
+    public:
+        explicit JobEffects(TKorvaneMainForm& form) : form_(form) {}
+        void stopPullTimer() override;
+        void restorePullTimer() override;
+        void updateTrayIcon() override { form_.UpdateTrayIcon(); }
+        void setTestButtonEnabled(bool enabled) override;
+        void setBusyCursor(bool busy) override;
+        void showLogPage() override;
+        void addToLog(const std::string& text) override { form_.AddToLog(text); }
+        void showError(const std::string& message) override { form_.errorBox(message); }
+
+    private:
+        TKorvaneMainForm& form_;
+    } jobEffects_{*this};
+    PullJob pullJob_;
     bool noActivePage_ = false;
 };
 

@@ -122,6 +122,7 @@ struct FakeParts {
         p.osVersionText = [] { return std::string("6.1.0 (Linux)"); };
         p.dateText = [](std::time_t) { return std::string("01/01/1970"); };
         p.timeText = [](std::time_t) { return std::string("00:00:00"); };
+        p.unscramble = [](const std::string& stored) { return "plain:" + stored; };
         p.programFolder = "/opt/korvane";
         p.programName = "Korvane";
         return p;
