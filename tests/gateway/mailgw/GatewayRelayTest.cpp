@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GatewayFixture.h"
 #include "LoopClient.h"
 #include "ScriptedPeer.h"
 #include "TMailGateway.h"
@@ -54,47 +55,15 @@ void ScriptAuthPlain(ScriptedPeer& peer) {
         .send("235 2.7.0 Authentication successful\r\n");
 }
 
-struct Logged {
-    bool client;
-    std::string text;
-    bool operator==(const Logged&) const = default;
-};
-
-struct RelayFixture : ::testing::Test {
-    RelayFixture() {
-        gateway =
-            std::make_unique<TMailGateway>(nullptr, GatewayServices{&admission, &prompter, {}, "via.test"});
-        gateway->LocalPort = FreePort();
-        gateway->Server = "127.0.0.1";
-        gateway->Username = "user";
-        gateway->Password = "pass";
-        gateway->OnData = [this](bool client, const std::string& text) {
-            log.push_back({client, text});
-            // The log writer lets pending window messages run, as the main window's does.
-            if (pumpInLog)
-                QCoreApplication::processEvents();
-        };
-    }
-
+struct RelayFixture : test::GatewayFixture {
     void start(ScriptedPeer& peer) {
         peer.start();
         gateway->Port = peer.port();
         ASSERT_EQ(gateway->Start(), "");
     }
-
-    int disconnects() const {
-        int count = 0;
-        for (const auto& entry : log)
-            count += entry.text == "Disconnected." ? 1 : 0;
-        return count;
-    }
-
-    FakeAdmission admission;
-    FakePrompter prompter;
-    std::unique_ptr<TMailGateway> gateway;
-    std::vector<Logged> log;
-    bool pumpInLog = false;
 };
+
+using Logged = test::GatewayFixture::Logged;
 
 const std::string kMessage =
     "From: a@b.example\r\nX-Mailer: Mailer 5\r\nSubject: bytes\r\n\r\n"

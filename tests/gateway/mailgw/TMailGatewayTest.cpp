@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GatewayFixture.h"
 #include "LoopClient.h"
 
 namespace korvane {
@@ -20,34 +21,17 @@ using test::LoopClient;
 using test::SpinFor;
 using test::SpinUntil;
 
-struct Logged {
-    bool client;
-    std::string text;
-};
+using test::GatewayFixture;
 
-struct GatewayFixture : ::testing::Test {
-    GatewayFixture() {
-        gateway =
-            std::make_unique<TMailGateway>(nullptr, GatewayServices{&admission, nullptr, {}, "via.test"});
-        gateway->LocalPort = FreePort();
-        gateway->Server = "127.0.0.1";
-        gateway->Port = FreePort();
-        gateway->Username = "user";
-        gateway->Password = "pass";
-        gateway->OnData = [this](bool client, const std::string& text) { log.push_back({client, text}); };
+// Fills every place of the gateway with a served client.
+std::vector<std::unique_ptr<LoopClient>> FillAllPlaces(int port) {
+    std::vector<std::unique_ptr<LoopClient>> clients;
+    for (int i = 0; i < TMailGateway::kMaxClients; ++i) {
+        clients.push_back(std::make_unique<LoopClient>(port));
+        EXPECT_TRUE(clients.back()->waitFor("220 Velmora ready\r\n")) << i;
     }
-
-    int disconnects() const {
-        int count = 0;
-        for (const auto& entry : log)
-            count += entry.text == "Disconnected." ? 1 : 0;
-        return count;
-    }
-
-    FakeAdmission admission;
-    std::unique_ptr<TMailGateway> gateway;
-    std::vector<Logged> log;
-};
+    return clients;
+}
 
 TEST_F(GatewayFixture, StartTwiceListensOnce) {
     EXPECT_EQ(gateway->Start(), "");
@@ -108,11 +92,7 @@ TEST_F(GatewayFixture, RefusedClientGetsExactlyTheRefusal) {
 // next is served again.
 TEST_F(GatewayFixture, TwentyFirstClientIsBusy) {
     ASSERT_EQ(gateway->Start(), "");
-    std::vector<std::unique_ptr<LoopClient>> clients;
-    for (int i = 0; i < TMailGateway::kMaxClients; ++i) {
-        clients.push_back(std::make_unique<LoopClient>(gateway->LocalPort));
-        ASSERT_TRUE(clients.back()->waitFor("220 Velmora ready\r\n")) << i;
-    }
+    const auto clients = FillAllPlaces(gateway->LocalPort);
     LoopClient busy(gateway->LocalPort);
     ASSERT_TRUE(busy.waitClosed());
     EXPECT_EQ(busy.received(), "Sorry, too many clients connected\r\n");
@@ -129,11 +109,7 @@ TEST_F(GatewayFixture, TwentyFirstClientIsBusy) {
 // A refused client is not counted: it never gets the busy text, even with every place taken.
 TEST_F(GatewayFixture, RefusalComesBeforeTheClientCount) {
     ASSERT_EQ(gateway->Start(), "");
-    std::vector<std::unique_ptr<LoopClient>> clients;
-    for (int i = 0; i < TMailGateway::kMaxClients; ++i) {
-        clients.push_back(std::make_unique<LoopClient>(gateway->LocalPort));
-        ASSERT_TRUE(clients.back()->waitFor("220 Velmora ready\r\n"));
-    }
+    const auto clients = FillAllPlaces(gateway->LocalPort);
     admission.admit = false;
     LoopClient refused(gateway->LocalPort);
     ASSERT_TRUE(refused.waitClosed());
