@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Maildir.h"
+#include "ServerProcess.h"
+#include "TempDir.h"
+
+namespace korvane::test {
+
+// A private postfix instance on 127.0.0.1:port that takes mail for name@domain of each given mailbox into
+// its own maildir and refuses every other recipient; Debian's defaults otherwise (a bare LF ends a line).
+// Needs root.
+class PostfixServer {
+public:
+    PostfixServer(uint16_t port, std::string domain, std::vector<std::string> mailboxes);
+
+    // The maildir of one mailbox; delivery follows acceptance by a moment, see WaitForCount.
+    Maildir Mailbox(const std::string& name) const;
+    // Waits until the mailbox holds at least `count` messages; false when the time ran out.
+    bool WaitForCount(const std::string& name, std::size_t count,
+                      std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+    ServerProcess& process() { return process_; }
+    const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+    ServerProcess process_;
+};
+
+}  // namespace korvane::test

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace korvane::test {
+
+// Moves the calling thread into a network namespace of its own with only a loopback interface, which it
+// brings up. Every thread and process started from this thread afterwards shares it, so servers can take
+// their well-known ports (110, 25) without meeting anything else on the machine, and nothing a test
+// starts can reach beyond loopback. Needs root (CI runs as root).
+//
+// Returns an empty text on success, else the reason it could not; tests then skip with that reason:
+//
+//   if (const std::string why = EnterPrivateNetwork(); !why.empty()) GTEST_SKIP() << why;
+std::string EnterPrivateNetwork();
+
+}  // namespace korvane::test
