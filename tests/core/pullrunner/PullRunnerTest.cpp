@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(PullRunnerTest, ArgumentsArriveWholeAndThePasswordNeverStandsOnTheCommandLine) {
-    const std::string password = "pa ss\"&/x";
+    const std::string password = "/pa ss\"&x";
     const auto out = lines(run({{"pop.example", "an na", "/s:smtp.example", "/t:30"}, password}, fixture));
     ASSERT_GE(out.size(), 9u);
     EXPECT_EQ(out[0], "arg[1]=pop.example");
