@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -12,10 +13,11 @@
 namespace korvane::oskelt {
 
 // Ends a run whose next step does not begin in time. It limits the gap between two steps, never the run
-// as a whole: each announced step wakes it, and a long message whose lines keep arriving keeps it awake.
+// as a whole: each announced step moves its deadline to one time-out after that step, so a long message
+// whose lines keep arriving never ends the run.
 //
-// A step announced while it is not waiting is remembered once (a second one is not counted), so its next
-// wait ends at once; only a whole wait of the time-out without any step ends the run.
+// A step only notes its time: the watchdog's thread sleeps to the deadline and looks again, so the many
+// steps of a long message cost no thread switches.
 class Watchdog : public Activity {
 public:
     // Called on the watchdog's own thread with the text of the step that stalled. The program's action
@@ -40,12 +42,12 @@ private:
 
     // The wait is the seconds times 1000 in 32-bit unsigned arithmetic, as the tool always computed it:
     // a negative /t: gives a very long wait rather than none.
-    const uint32_t timeoutMilliseconds_;
+    const std::chrono::milliseconds timeout_;
     TimeoutAction onTimeout_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable stop_;
     std::string activity_;
-    bool pending_ = false;
+    std::chrono::steady_clock::time_point lastStep_{};
     bool stopping_ = false;
     bool timedOut_ = false;
     std::thread thread_;
