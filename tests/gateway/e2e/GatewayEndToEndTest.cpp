@@ -1,0 +1,190 @@
+// A mail program sends through the gateway to a real SMTP server that demands authentication: the server
+// records the authenticated user and the message with the gateway's header suffix.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GatewayFixture.h"
+#include "LoopClient.h"
+#include "ServerProcess.h"
+#include "SmtpRecorderServer.h"
+#include "TMailGateway.h"
+
+namespace korvane {
+namespace {
+
+using test::SpinUntil;
+
+const char* const kUser = "alice@example.org";
+const char* const kPassword = "s3cret pw";
+const std::string kSuffix = " [via Velmora 2.01, via.test]";
+
+struct Program {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs a mail program to its end while the gateway serves it on this thread.
+Program RunMailProgram(QProcess& process, const QString& program, const QStringList& arguments,
+                       const std::function<void()>& meanwhile = {}) {
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (meanwhile)
+        meanwhile();
+    Program result;
+    if (!SpinUntil([&] { return process.state() == QProcess::NotRunning; }, 60000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        result.output = "timed out\n";
+    }
+    result.output += process.readAll().toStdString();
+    if (process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    return result;
+}
+
+class EndToEnd : public test::GatewayFixture {
+protected:
+    void SetUp() override {
+        const uint16_t port = test::FreeLoopbackPort();
+        test::SmtpRecorderServer::Options options;
+        options.authUser = kUser;
+        options.authPassword = kPassword;
+        options.authRequired = true;
+        server = std::make_unique<test::SmtpRecorderServer>(port, options);
+        gateway->Port = port;
+        gateway->Username = kUser;
+        gateway->Password = kPassword;
+        ASSERT_EQ(gateway->Start(), "");
+    }
+
+    Program Swaks() {
+        QProcess process;
+        return RunMailProgram(process, "swaks", SwaksArguments());
+    }
+
+    QStringList SwaksArguments() const {
+        return {"--server",  "127.0.0.1",
+                "--port",    QString::number(gateway->LocalPort),
+                "--from",    "sender@example.org",
+                "--to",      "rcpt@example.net",
+                "--header",  "Subject: through the gateway",
+                "--timeout", "20"};
+    }
+
+    // Everything the data log showed, one entry a line.
+    std::string logText() const {
+        std::string text;
+        for (const auto& entry : log)
+            text += entry.text + "\n";
+        return text;
+    }
+
+    std::unique_ptr<test::SmtpRecorderServer> server;
+};
+
+// swaks greets with EHLO and sends without AUTH of its own; the gateway authenticates with each method.
+TEST_F(EndToEnd, SwaksWithEachMethod) {
+    const struct {
+        const char* name;
+        TLoginType login;
+    } methods[] = {
+        {"PLAIN", TLoginType::lPlain}, {"LOGIN", TLoginType::lLogin}, {"CRAM-MD5", TLoginType::lCramMD5}};
+    size_t count = 0;
+    for (const auto& m : methods) {
+        SCOPED_TRACE(m.name);
+        gateway->Login = m.login;
+        log.clear();
+        const Program swaks = Swaks();
+        ASSERT_EQ(swaks.exitCode, 0) << swaks.output << server->process().LogTail();
+
+        const auto messages = server->Messages();
+        ASSERT_EQ(messages.size(), ++count);
+        const auto& message = messages.back();
+        EXPECT_EQ(message.authUser, kUser);
+        EXPECT_EQ(message.rcptTo, std::vector<std::string>{"rcpt@example.net"});
+        EXPECT_NE(message.content.find("X-Mailer: swaks"), std::string::npos) << message.content;
+        EXPECT_NE(message.content.find(kSuffix + "\r\n"), std::string::npos) << message.content;
+        EXPECT_NE(message.content.find("Subject: through the gateway"), std::string::npos);
+        const auto commands = server->Commands();
+        EXPECT_NE(std::find(commands.begin(), commands.end(), "AUTH " + std::string(m.name)), commands.end());
+        // The data log shows the exchange but never the password.
+        EXPECT_EQ(logText().find(kPassword), std::string::npos) << logText();
+        EXPECT_NE(logText().find("AUTH " + std::string(m.name)), std::string::npos) << logText();
+    }
+}
+
+// Python's smtplib greets with HELO; with UseEHLO the server gets EHLO, for it offers AUTH only there.
+TEST_F(EndToEnd, SmtplibWithHeloAndUseEhlo) {
+    gateway->UseEHLO = true;
+    gateway->Login = TLoginType::lLogin;
+    const QString script = QString(R"(
+import smtplib
+s = smtplib.SMTP('127.0.0.1', %1, timeout=20)
+code, text = s.helo('pc1.example')
+print(code, text.decode())
+s.sendmail('sender@example.org', ['rcpt@example.net'],
+           b'User-Agent: smtplib-test\r\nSubject: helo\r\n\r\n.starts with a dot\r\n\xe4 8-bit\r\n')
+s.quit()
+)")
+                               .arg(gateway->LocalPort);
+    QProcess process;
+    const Program smtplib = RunMailProgram(process, test::kSystemPython, {"-c", script});
+    ASSERT_EQ(smtplib.exitCode, 0) << smtplib.output << server->process().LogTail();
+    EXPECT_NE(smtplib.output.find("250 2.7.0 Authentication successful"), std::string::npos)
+        << smtplib.output;
+
+    const auto messages = server->Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].helo, "pc1.example");
+    EXPECT_EQ(messages[0].authUser, kUser);
+    EXPECT_NE(messages[0].content.find("User-Agent: smtplib-test" + kSuffix + "\r\n"), std::string::npos)
+        << messages[0].content;
+    EXPECT_NE(messages[0].content.find("\r\n.starts with a dot\r\n\xe4 8-bit\r\n"), std::string::npos);
+    const auto commands = server->Commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "EHLO pc1.example"), commands.end());
+}
+
+// The server refuses the account's method: no credential follows the refusal, the mail program gets the
+// refusal as the answer to its greeting, and the server, which wants authentication, takes no message.
+TEST_F(EndToEnd, RefusedMethodReachesTheMailProgram) {
+    test::SmtpRecorderServer::Options options;
+    options.authUser = kUser;
+    options.authPassword = kPassword;
+    options.authMethods = "PLAIN,LOGIN";
+    options.authRequired = true;
+    const uint16_t port = test::FreeLoopbackPort();
+    server = std::make_unique<test::SmtpRecorderServer>(port, options);
+    gateway->Port = port;
+    gateway->Login = TLoginType::lCramMD5;
+
+    const Program swaks = Swaks();
+    EXPECT_NE(swaks.exitCode, 0);
+    EXPECT_NE(swaks.output.find("<** 504 5.5.4 Unrecognized authentication type"), std::string::npos)
+        << swaks.output;
+    EXPECT_TRUE(server->Messages().empty());
+    const auto commands = server->Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "AUTH CRAM-MD5"), 1);
+}
+
+// An account that asks for its password: the typed one authenticates.
+TEST_F(EndToEnd, TypedPassword) {
+    gateway->EnterPassword = true;
+    gateway->Password.clear();
+    gateway->Login = TLoginType::lCramMD5;
+    QProcess process;
+    const Program swaks = RunMailProgram(process, "swaks", SwaksArguments(), [this] {
+        ASSERT_TRUE(SpinUntil([&] { return prompter.pending.size() == 1; }, 30000));
+        prompter.answer(kPassword);
+    });
+    ASSERT_EQ(swaks.exitCode, 0) << swaks.output;
+    const auto messages = server->Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].authUser, kUser);
+}
+
+}  // namespace
+}  // namespace korvane
