@@ -1,0 +1,97 @@
+#include "PullImport.h"
+
+#include <exception>
+#include <system_error>
+
+#include "AccountMatch.h"
+#include "CommandFileLines.h"
+#include "Lang.h"
+#include "ProgramNames.h"
+
+namespace korvane {
+
+void PullImport::cmdOskelt_ImportClick() {
+    PullEditorView& view = editor_.view();
+    const PullEditorParts& parts = editor_.parts();
+    WindowLanguage& language = *parts.language;
+    parts.state->FillingFields = true;
+    view.setEnabled(EditorControl::cmdOskelt_Neu, false);
+    view.setEnabled(EditorControl::cmdOskelt_Save, false);
+    view.setEnabled(EditorControl::cmdOskelt_Loeschen, false);
+    try {
+        FileDialogRequest request;
+        request.title = language.text(24);
+        // "All files" means every name here, also those without a dot.
+        request.filters = {
+            {language.text(103), "*.cmd"}, {language.text(104), "*.bat"}, {language.text(95), "*"}};
+        if (const auto chosen = parts.dialogs->chooseOpenFile(request)) {
+            if (std::filesystem::exists(*chosen)) {
+                importFile(*chosen);
+            } else {
+                parts.dialogs->beep();
+            }
+        }
+    } catch (const std::exception& e) {
+        // What the program shows for any failure it did not expect: the reason under its own name.
+        errorBox(e.what(), names::kKorvane);
+    }
+    editor_.Oskelt_FelderLeeren();
+    parts.state->FillingFields = false;
+}
+
+void PullImport::importFile(const std::filesystem::path& file) {
+    const PullEditorParts& parts = editor_.parts();
+    bool taken = false;
+    ForEachCommandFileLine(file, [&](std::string_view line) {
+        if (const auto account = ParseImportLine(line)) {
+            takeOver(*account);
+            taken = true;
+        }
+    });
+    if (!taken) {
+        errorBox(parts.language->text(111));
+        return;
+    }
+    const std::string question = ReplacePlaceholder(parts.language->text(112), file.filename().string());
+    if (parts.dialogs->messageBox(BoxKind::Confirmation, question, {BoxButton::Yes, BoxButton::No},
+                                  BoxButton::Yes) != BoxButton::Yes)
+        return;
+    std::error_code failed;
+    std::filesystem::remove(file, failed);
+    if (failed)
+        errorBox(parts.language->text(113));
+}
+
+int PullImport::takeOver(const ImportedAccount& account) {
+    PullEditorView& view = editor_.view();
+    const PullEditorParts& parts = editor_.parts();
+    PullAccountRow row;
+    row.server = account.server;
+    row.account = account.account;
+    row.options = account.options;
+    row.storedPassword = parts.scrambler->Scramble(account.password, kScramble);
+    row.picture = kPullAccountActivePicture;
+
+    int index = -1;
+    for (int i = 0; i < view.rowCount() && index < 0; ++i) {
+        if (SameAccount(view.row(i), account.server, account.account))
+            index = i;
+    }
+    view.holdListUpdates(true);
+    if (index >= 0) {
+        view.setRow(index, row);
+    } else {
+        view.appendRow(row);
+        index = view.rowCount() - 1;
+    }
+    view.focusRow(index);
+    view.holdListUpdates(false);
+    parts.showGetMail1();
+    return index;
+}
+
+void PullImport::errorBox(const std::string& text, const std::string& caption) {
+    editor_.parts().dialogs->messageBox(BoxKind::Error, text, {BoxButton::Ok}, BoxButton::Ok, caption);
+}
+
+}  // namespace korvane

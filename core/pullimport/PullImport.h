@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+
+#include "ImportLine.h"
+#include "PullEditor.h"
+
+namespace korvane {
+
+// The import of pull-tool command files on the pull-account page: every line of the chosen file that
+// calls the pull tool becomes an active pull account, added at the end of the list or, for a POP server
+// and account name already listed, written over that row in its place. The settings file is not
+// written: the rows reach it with the next save.
+class PullImport {
+public:
+    explicit PullImport(PullEditor& editor) : editor_(editor) {}
+
+    // The Import button: asks for a file, takes its accounts over and offers to delete it. The editor ends
+    // cleared in every case.
+    void cmdOskelt_ImportClick();
+
+    // Takes one account over; returns the index of its row.
+    int takeOver(const ImportedAccount& account);
+
+private:
+    void importFile(const std::filesystem::path& file);
+    void errorBox(const std::string& text, const std::string& caption = {});
+
+    PullEditor& editor_;
+};
+
+}  // namespace korvane

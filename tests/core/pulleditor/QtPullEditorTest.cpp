@@ -1,0 +1,131 @@
+// The editor on the offscreen main window: what the user's clicks, keys and typing do to the list.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "WindowWithEditor.h"
+#include "ui_TKorvaneMainForm.h"
+
+namespace korvane {
+namespace {
+
+std::string Text(const QLineEdit* edit) {
+    return edit->text().toStdString();
+}
+
+TEST(QtPullEditor, AddTypeAndSaveAppendAnActiveRowAndSaveTheSettings) {
+    test::WindowWithEditor w;
+    auto& ui = w.form.ui();
+    ASSERT_FALSE(ui.edtPopServer->isEnabled());
+    ui.cmdOskelt_Neu->click();
+    ASSERT_TRUE(ui.edtPopServer->isEnabled());
+    QTest::keyClicks(ui.edtPopServer, "pop.new");
+    QTest::keyClicks(ui.edtPopAccount, "dora");
+    EXPECT_FALSE(ui.cmdOskelt_Neu->isEnabled());
+    QTest::keyClicks(ui.edtPopPassword, "ge heim");
+    EXPECT_TRUE(ui.cmdOskelt_Neu->isEnabled());
+    ui.cbOskelt_Aktiv->click();
+    ui.cbOskelt_TimeOut->click();
+    ASSERT_TRUE(ui.edtOskelt_TimeOut->isEnabled());
+    QTest::keyClicks(ui.edtOskelt_TimeOut, "45");
+    ui.cbOskelt_ErrorEvents->click();
+    EXPECT_EQ(ui.Label5->text().toStdString(), "/le /t:45");
+
+    ui.cmdOskelt_Save->click();
+    ASSERT_EQ(w.form.PullAccountRows(),
+              std::vector<PullAccountRow>{w.row("pop.new", "dora", "/le /t:45", "ge heim")});
+    EXPECT_TRUE(ui.GetMail1->isVisible());
+    EXPECT_EQ(w.fakes.settings.saves, 1);
+    EXPECT_TRUE(ui.Oskelt_ListView->selectedItems().isEmpty());
+    EXPECT_TRUE(ui.Oskelt_ListView->isEnabled());
+    EXPECT_FALSE(ui.edtPopServer->isEnabled());
+    EXPECT_EQ(Text(ui.edtPopServer), "");
+}
+
+TEST(QtPullEditor, AClickedRowShowsLockedAndEditKeepsOrRebuildsItsOptions) {
+    test::WindowWithEditor w;
+    auto& ui = w.form.ui();
+    w.form.AddPullAccountRow(w.row("pop.example", "anna", "/T:30 /LE /x:keep", "geheim"));
+    w.form.AddPullAccountRow(w.row("mail.example", "bob", "", "pw-bob", false));
+
+    ui.Oskelt_ListView->setCurrentItem(ui.Oskelt_ListView->topLevelItem(0));
+    EXPECT_EQ(Text(ui.edtPopPassword), "geheim");
+    EXPECT_EQ(ui.edtOskelt_TimeOut->text().toStdString(), "30");
+    EXPECT_TRUE(ui.cbOskelt_TimeOut->isChecked());
+    EXPECT_TRUE(ui.cbOskelt_ErrorEvents->isChecked());
+    EXPECT_TRUE(ui.cbOskelt_Aktiv->isChecked());
+    EXPECT_FALSE(ui.edtOskelt_TimeOut->isEnabled());
+    EXPECT_EQ(ui.Label5->text().toStdString(), "/T:30 /LE /x:keep");
+
+    ui.cmdOskelt_Edit->click();
+    ui.cmdOskelt_Save->click();
+    EXPECT_EQ(w.form.PullAccountRows()[0].options, "/T:30 /LE /x:keep");
+
+    // The user empties the spin edit: the timeout stays as the bare option.
+    ui.Oskelt_ListView->setCurrentItem(ui.Oskelt_ListView->topLevelItem(0));
+    ui.cmdOskelt_Edit->click();
+    ASSERT_TRUE(ui.edtOskelt_TimeOut->isEnabled());
+    ui.edtOskelt_TimeOut->setFocus();
+    QTest::keyClick(ui.edtOskelt_TimeOut, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(ui.edtOskelt_TimeOut, Qt::Key_Backspace);
+    EXPECT_EQ(ui.Label5->text().toStdString(), "/le /t:");
+    ui.cmdOskelt_Save->click();
+    const auto rows = w.form.PullAccountRows();
+    EXPECT_EQ(rows[0], w.row("pop.example", "anna", "/le /t:", "geheim"));
+    EXPECT_EQ(rows[1], w.row("mail.example", "bob", "", "pw-bob", false));
+    EXPECT_EQ(w.fakes.settings.saves, 2);
+}
+
+TEST(QtPullEditor, TypingAListedAccountInNewSelectsAndLoadsItsRow) {
+    test::WindowWithEditor w;
+    auto& ui = w.form.ui();
+    w.form.AddPullAccountRow(w.row("pop.example", "anna", "/s:relay", "geheim"));
+    ui.cmdOskelt_Neu->click();
+    QTest::keyClicks(ui.edtPopServer, "POP.example");
+    QTest::keyClicks(ui.edtPopAccount, "ANNA");
+    ASSERT_EQ(ui.Oskelt_ListView->selectedItems().size(), 1);
+    EXPECT_EQ(ui.Oskelt_ListView->selectedItems()[0], ui.Oskelt_ListView->topLevelItem(0));
+    EXPECT_EQ(Text(ui.edtPopAccount), "anna");
+    EXPECT_EQ(Text(ui.edtPopPassword), "geheim");
+    EXPECT_EQ(Text(ui.edtOskelt_SMTPServer), "relay");
+    EXPECT_TRUE(ui.edtOskelt_SMTPServer->isEnabled());
+    EXPECT_FALSE(ui.cmdOskelt_Neu->isEnabled());
+    EXPECT_TRUE(ui.cmdOskelt_Loeschen->isEnabled());
+}
+
+TEST(QtPullEditor, RemoveAsksAndDelDoesNot) {
+    test::WindowWithEditor w;
+    auto& ui = w.form.ui();
+    for (const char* account : {"anna", "bob", "carl"})
+        w.form.AddPullAccountRow(w.row("pop.example", account, "", "pw"));
+
+    ui.Oskelt_ListView->setCurrentItem(ui.Oskelt_ListView->topLevelItem(1));
+    w.fakes.dialogs.answers = {BoxButton::Yes};
+    ui.cmdOskelt_Loeschen->click();
+    ASSERT_EQ(w.fakes.dialogs.shown.size(), 1u);
+    auto rows = w.form.PullAccountRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].account, "carl");
+    EXPECT_EQ(ui.Oskelt_ListView->selectedItems().value(0), ui.Oskelt_ListView->topLevelItem(0));
+    EXPECT_EQ(Text(ui.edtPopAccount), "");
+
+    ui.Oskelt_ListView->setCurrentItem(ui.Oskelt_ListView->topLevelItem(1));
+    EXPECT_EQ(Text(ui.edtPopAccount), "carl");
+    QTest::keyClick(ui.Oskelt_ListView, Qt::Key_Delete);
+    rows = w.form.PullAccountRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].account, "anna");
+    EXPECT_EQ(w.fakes.dialogs.shown.size(), 1u);
+    EXPECT_EQ(Text(ui.edtPopAccount), "carl");
+    EXPECT_EQ(w.fakes.settings.saves, 0);
+}
+
+}  // namespace
+}  // namespace korvane
