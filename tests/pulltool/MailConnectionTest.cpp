@@ -8,6 +8,7 @@
 #include "FakeResolver.h"
 #include "MailConnection.h"
 #include "ScriptedPeer.h"
+#include "ServerProcess.h"
 
 namespace korvane::oskelt {
 namespace {
@@ -15,27 +16,23 @@ namespace {
 using korvane::test::ScriptedPeer;
 using namespace std::chrono_literals;
 
-// A loopback port that nobody listens on.
-uint16_t ClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+// A connection to a scripted peer, found through the service name "peer".
+struct PeerConnection {
+    explicit PeerConnection(ScriptedPeer& peer) {
+        peer.start();
+        resolver.Service("peer", peer.port());
+    }
+    test::FakeResolver resolver;
+    MailConnection connection{resolver};
+};
 
 TEST(MailConnectionConnect, DottedAddressNeedsNoHostLookup) {
     ScriptedPeer peer;
     peer.send("+OK hello\r\n");
-    peer.start();
-    test::FakeResolver resolver;
-    resolver.Service("testpop", peer.port());
-    MailConnection connection(resolver);
-    ASSERT_EQ(0, connection.Connect("127.0.0.1", "testpop"));
+    PeerConnection c(peer);
+    MailConnection& connection = c.connection;
+    test::FakeResolver& resolver = c.resolver;
+    ASSERT_EQ(0, connection.Connect("127.0.0.1", "peer"));
     EXPECT_EQ(0, resolver.hostLookups);
     std::string line;
     bool terminated = false;
@@ -46,11 +43,10 @@ TEST(MailConnectionConnect, DottedAddressNeedsNoHostLookup) {
 
 TEST(MailConnectionConnect, HostNameIsLookedUp) {
     ScriptedPeer peer;
-    peer.start();
-    test::FakeResolver resolver;
-    resolver.Service("testpop", peer.port());
-    MailConnection connection(resolver);
-    EXPECT_EQ(0, connection.Connect("localhost", "testpop"));
+    PeerConnection c(peer);
+    MailConnection& connection = c.connection;
+    test::FakeResolver& resolver = c.resolver;
+    EXPECT_EQ(0, connection.Connect("localhost", "peer"));
     EXPECT_EQ(1, resolver.hostLookups);
 }
 
@@ -70,7 +66,7 @@ TEST(MailConnectionConnect, ServicesAreFoundByNameOnly) {
 
 TEST(MailConnectionConnect, FailuresGiveNonZeroCodes) {
     test::FakeResolver resolver;
-    resolver.Service("closed", ClosedPort());
+    resolver.Service("closed", korvane::test::FreeLoopbackPort());
     {
         MailConnection refused(resolver);
         EXPECT_NE(0, refused.Connect("127.0.0.1", "closed"));
@@ -89,11 +85,9 @@ TEST(MailConnectionConnect, FailuresGiveNonZeroCodes) {
 TEST(MailConnectionSend, LargeSendsArriveWhole) {
     ScriptedPeer peer;
     peer.readUntil("END\r\n");
-    peer.start();
-    test::FakeResolver resolver;
-    resolver.Service("sink", peer.port());
-    MailConnection connection(resolver);
-    ASSERT_EQ(0, connection.Connect("127.0.0.1", "sink"));
+    PeerConnection c(peer);
+    MailConnection& connection = c.connection;
+    ASSERT_EQ(0, connection.Connect("127.0.0.1", "peer"));
 
     std::string big;
     for (int i = 0; big.size() < 3'000'000; ++i)
@@ -115,11 +109,9 @@ TEST(MailConnectionSend, LargeSendsArriveWhole) {
 TEST(MailConnectionSend, ClosedPeerFailsTheSendWithoutASignal) {
     ScriptedPeer peer;
     peer.send("220 bye\r\n").close();
-    peer.start();
-    test::FakeResolver resolver;
-    resolver.Service("smtp-test", peer.port());
-    MailConnection connection(resolver);
-    ASSERT_EQ(0, connection.Connect("127.0.0.1", "smtp-test"));
+    PeerConnection c(peer);
+    MailConnection& connection = c.connection;
+    ASSERT_EQ(0, connection.Connect("127.0.0.1", "peer"));
     ASSERT_TRUE(peer.waitDone());
     std::this_thread::sleep_for(50ms);
 
@@ -140,11 +132,9 @@ TEST(MailConnectionSend, ClosedPeerFailsTheSendWithoutASignal) {
 TEST(MailConnectionRead, TerminatorSplitAcrossReceives) {
     ScriptedPeer peer;
     peer.sendPieces({"abc\r", "\ndef", "\r", "\n+OK\r\n"}, 50ms).close();
-    peer.start();
-    test::FakeResolver resolver;
-    resolver.Service("pieces", peer.port());
-    MailConnection connection(resolver);
-    ASSERT_EQ(0, connection.Connect("127.0.0.1", "pieces"));
+    PeerConnection c(peer);
+    MailConnection& connection = c.connection;
+    ASSERT_EQ(0, connection.Connect("127.0.0.1", "peer"));
     std::string line;
     bool terminated = false;
     for (const char* expected : {"abc", "def", "+OK"}) {
@@ -159,11 +149,9 @@ TEST(MailConnectionRead, TerminatorSplitAcrossReceives) {
 
 TEST(MailConnectionAbort, NothingQueuedLeavesAndThePeerSeesTheClose) {
     ScriptedPeer peer;
-    peer.start();
-    test::FakeResolver resolver;
-    resolver.Service("abort", peer.port());
-    MailConnection connection(resolver);
-    ASSERT_EQ(0, connection.Connect("127.0.0.1", "abort"));
+    PeerConnection c(peer);
+    MailConnection& connection = c.connection;
+    ASSERT_EQ(0, connection.Connect("127.0.0.1", "peer"));
     ASSERT_TRUE(connection.Send("DATA\r\n"));
     ASSERT_TRUE(connection.Queue("partial line\r\n"));
     connection.Abort();

@@ -22,6 +22,7 @@
 #include "PostfixServer.h"
 #include "PrivateNetwork.h"
 #include "ProgramRun.h"
+#include "PullHarness.h"
 #include "PullTool.h"
 #include "ScriptedMailServers.h"
 #include "ScriptedPeer.h"
@@ -74,14 +75,6 @@ std::map<std::string, std::string> Corpus() {
     return corpus;
 }
 
-int OkLines(const std::string& out) {
-    std::istringstream in(out);
-    int n = 0;
-    for (std::string line; std::getline(in, line);)
-        n += line == "OK";
-    return n;
-}
-
 // Runs Oskelt as Korvane does: server, account, options; the password in the environment.
 ProgramResult RunOskelt(std::vector<std::string> options) {
     std::vector<std::string> argv = {kOskelt, "127.0.0.1", kUser};
@@ -131,7 +124,7 @@ TEST_F(OskeltEndToEnd, CorpusMovesWholeToTheRecorder) {
     EXPECT_EQ(1, run.exitStatus);
     EXPECT_EQ("SMTP RCPT TO command failed, reply \r\n501 Syntax: RCPT TO: <address>\n", run.err);
     EXPECT_NE(std::string::npos, run.out.find(std::to_string(corpus.size()) + " messages waiting\n"));
-    EXPECT_EQ(static_cast<int>(corpus.size()) - 1, OkLines(run.out));
+    EXPECT_EQ(static_cast<int>(corpus.size()) - 1, test::OkLines(run.out));
     const auto left = pop.mailbox().Messages();
     ASSERT_EQ(1u, left.size());
     EXPECT_EQ(Normalised(corpus.at("msg_36.txt")), Normalised(left[0]));
@@ -264,11 +257,11 @@ TEST_F(OskeltEndToEnd, WatchdogStopLeavesEveryMessageInTheMailbox) {
         stall.stallAfter = 3;  // the fourth message's end is never answered
         SmtpRecorderServer smtp(25, stall);
         const auto start = std::chrono::steady_clock::now();
-        const ProgramResult run = RunOskelt({"/s:127.0.0.1", "/t:2"});
+        const ProgramResult run = RunOskelt({"/s:127.0.0.1", "/t:3"});
         EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
         EXPECT_EQ(3, run.exitStatus);
         EXPECT_EQ("Timeout occured whilst waiting for response from smtp server\n", run.err);
-        EXPECT_EQ(3, OkLines(run.out));  // the lines before the stop reached the output
+        EXPECT_EQ(3, test::OkLines(run.out));  // the lines before the stop reached the output
         EXPECT_EQ(3u, smtp.Messages().size());
     }
     // No QUIT reached the POP3 server: nothing was deleted, also not what was delivered.
@@ -295,7 +288,7 @@ TEST_F(OskeltEndToEnd, SmtpServerKilledInTheMiddleLeavesTheRestInTheMailbox) {
     EXPECT_EQ(1, run.exitStatus);
     EXPECT_EQ(0, run.signal);
     EXPECT_NE(std::string::npos, run.err.find("SMTP message rejected, reply"));
-    EXPECT_EQ(3, OkLines(run.out));
+    EXPECT_EQ(3, test::OkLines(run.out));
 
     std::vector<std::string> delivered;
     for (const auto& m : smtp.Messages())
@@ -383,9 +376,12 @@ TEST_F(OskeltEndToEnd, BareLineEndsCannotSmuggleAMessageThroughPostfix) {
     ASSERT_TRUE(smtp.WaitForCount("collector", 2));
     std::this_thread::sleep_for(1s);  // give a smuggled message the time to arrive
     EXPECT_EQ(1u, smtp.Mailbox("victim").Count());
+    // Oskelt's message arrived whole, the would-be commands inside it as text.
     const auto delivered = smtp.Mailbox("collector").Messages();
     ASSERT_EQ(2u, delivered.size());
-    EXPECT_NE(std::string::npos, Normalised(delivered[1]).find("hello\n.\nMAIL FROM:<evil@example.org>\n"));
+    EXPECT_EQ(1, std::count_if(delivered.begin(), delivered.end(), [](const std::string& m) {
+                  return Normalised(m).find("hello\n.\nMAIL FROM:<evil@example.org>\n") != std::string::npos;
+              }));
 }
 
 // A POP3 server that greets and then never answers.

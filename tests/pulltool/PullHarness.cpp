@@ -1,25 +1,20 @@
 #include "PullHarness.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <sstream>
 
 #include "Dialogue.h"
 #include "Reporter.h"
 #include "RunContext.h"
+#include "ServerProcess.h"
 
 namespace korvane::oskelt::test {
 
-uint16_t ClosedLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
+int OkLines(const std::string& out) {
+    std::istringstream in(out);
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+        n += line == "OK";
+    return n;
 }
 
 std::string WireMessage(const std::vector<std::string>& lines) {
@@ -30,11 +25,12 @@ std::string WireMessage(const std::vector<std::string>& lines) {
 }
 
 void PullHarness::Run(const std::string& localHostName) {
-    mailbox.Attach(popPeer, popGreeting);
+    if (!popScripted_)
+        mailbox.Attach(popPeer, popGreeting);
     popPeer.start();
     resolver.Service("pop3", popPeer.port());
     if (smtpRefused_) {
-        resolver.Service("smtp", ClosedLoopbackPort());
+        resolver.Service("smtp", korvane::test::FreeLoopbackPort());
     } else {
         smtp.Attach(smtpPeer, smtpGreeting);
         smtpPeer.start();

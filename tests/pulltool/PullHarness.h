@@ -74,6 +74,11 @@ public:
 
     // No SMTP server listens: its connection is refused.
     void RefuseSmtp() { smtpRefused_ = true; }
+    // The test scripts popPeer step by step itself instead of playing `mailbox`.
+    korvane::test::ScriptedPeer& ScriptPop() {
+        popScripted_ = true;
+        return popPeer;
+    }
 
     void Run(const std::string& localHostName = "testhost");
 
@@ -96,10 +101,11 @@ public:
 
 private:
     bool smtpRefused_ = false;
+    bool popScripted_ = false;
 };
 
-// A loopback port with no listener.
-uint16_t ClosedLoopbackPort();
+// How many lines of a run's output are exactly "OK": one per delivered and deleted message.
+int OkLines(const std::string& out);
 
 // A message in POP3 wire form from header and body lines (each gets CR LF).
 std::string WireMessage(const std::vector<std::string>& lines);

@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "EventMessages.h"
+#include "FakeLogDaemon.h"
 #include "PullHarness.h"
 #include "PullTool.h"
 #include "ScriptedPeer.h"
+#include "ServerProcess.h"
 #include "SyslogEventSink.h"
 #include "TempDir.h"
 #include "UsageText.h"
@@ -67,7 +66,7 @@ class UsageTable : public testing::TestWithParam<UsageCase> {};
 TEST_P(UsageTable, PrintsTheUsageTextAndConnectsNowhere) {
     ToolRun tool;
     tool.environmentPassword = GetParam().environmentPassword;
-    tool.resolver.Service("pop3", test::ClosedLoopbackPort());
+    tool.resolver.Service("pop3", korvane::test::FreeLoopbackPort());
     EXPECT_EQ(kExitUsage, tool.Run(GetParam().arguments));
     EXPECT_EQ(UsageText(), tool.console.out());
     EXPECT_EQ("", tool.console.err());
@@ -231,31 +230,11 @@ TEST(PullToolWatchdog, LinesArrivingWithinTheTimeoutNeverEndTheRun) {
     EXPECT_NE(std::string::npos, smtp.accepted()[0].data.find("slow line 9\r\n"));
 }
 
-// A datagram socket standing in for the log daemon.
-struct LogSocket {
-    explicit LogSocket(const std::string& path) {
-        fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        timeval wait{2, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    }
-    ~LogSocket() { ::close(fd); }
-    std::string Next() const {
-        char buffer[4096];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
-    }
-    int fd;
-};
-
 TEST(PullToolWatchdogDeathTest, TheProgramsActionReportsAndExitsWithStatusThree) {
     GTEST_FLAG_SET(death_test_style, "fast");  // the scripted server's thread stays in this process
     korvane::test::TempDir dir;
     const std::string logPath = (dir / "log").string();
-    LogSocket log(logPath);
+    korvane::test::FakeLogDaemon log(logPath);
     ScriptedPeer pop;
     SilentAfterGreeting(pop, 3000ms);
     pop.start();

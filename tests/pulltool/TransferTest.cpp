@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "Dialogue.h"
 #include "EventMessages.h"
 #include "PullHarness.h"
-#include "Reporter.h"
-#include "RunContext.h"
 
 namespace korvane::oskelt {
 namespace {
@@ -21,15 +17,6 @@ using korvane::test::ScriptedPeer;
 using test::PullHarness;
 using test::RecordedEvent;
 using test::WireMessage;
-
-// How many lines of the output are exactly "OK": one per delivered and deleted message.
-int OkLines(const std::string& out) {
-    std::istringstream in(out);
-    int n = 0;
-    for (std::string line; std::getline(in, line);)
-        n += line == "OK";
-    return n;
-}
 
 // --- Sender and recipient ------------------------------------------------------------------------------
 
@@ -236,7 +223,7 @@ TEST_P(FailureTable, MessageStaysInTheMailboxAndTheNextOneMoves) {
     EXPECT_EQ((std::vector<RecordedEvent>{c.event, delivered2}), h.events.events());
     EXPECT_TRUE(h.mailbox.InMailbox(1));
     EXPECT_FALSE(h.mailbox.InMailbox(2));
-    EXPECT_EQ(1, OkLines(h.console.out()));
+    EXPECT_EQ(1, test::OkLines(h.console.out()));
 
     const auto accepted = h.smtp.accepted();
     ASSERT_EQ(c.deliveredToSmtp ? 2u : 1u, accepted.size());
@@ -337,41 +324,26 @@ void PopDroppingInsideTheMessage(ScriptedPeer& peer, const std::string& partial)
 
 TEST(TransferDrops, PopDropInTheHeaderSendsNothingOfTheMessage) {
     PullHarness h;
-    PopDroppingInsideTheMessage(h.popPeer, "From: a@x\r\nSubject: cut");
-    h.smtp.Attach(h.smtpPeer);
-    h.smtpPeer.start();
-    h.popPeer.start();
-    h.resolver.Service("pop3", h.popPeer.port()).Service("smtp", h.smtpPeer.port());
-    Reporter reporter(h.console, h.events, h.options.eventFlags);
-    RunContext run{h.options, h.console, reporter, h.activity, {}, {}};
-    RunDialogue("testhost", h.resolver, run);
-    ASSERT_TRUE(h.smtpPeer.waitDone(5s));
+    PopDroppingInsideTheMessage(h.ScriptPop(), "From: a@x\r\nSubject: cut");
+    h.Run();
     EXPECT_EQ((std::vector<std::string>{"HELO testhost", "QUIT"}), h.smtp.commands());
     EXPECT_EQ(std::string::npos, h.console.out().find("Message from"));
-    EXPECT_TRUE(reporter.anyFailure());
+    EXPECT_TRUE(h.anyFailure);
     EXPECT_EQ("QUIT command failed\n", h.console.err());
 }
 
 TEST(TransferDrops, PopDropInTheBodyNeverEndsTheSmtpMessage) {
     PullHarness h;
-    PopDroppingInsideTheMessage(h.popPeer, "From: a@x\r\n\r\nline one\r\nline two\r\n");
-    h.smtp.Attach(h.smtpPeer);
-    h.smtpPeer.start();
-    h.popPeer.start();
-    h.resolver.Service("pop3", h.popPeer.port()).Service("smtp", h.smtpPeer.port());
-    Reporter reporter(h.console, h.events, h.options.eventFlags);
-    RunContext run{h.options, h.console, reporter, h.activity, {}, {}};
+    PopDroppingInsideTheMessage(h.ScriptPop(), "From: a@x\r\n\r\nline one\r\nline two\r\n");
     const auto start = std::chrono::steady_clock::now();
-    RunDialogue("testhost", h.resolver, run);
+    h.Run();
     // The SMTP connection is given up at once rather than left waiting inside the message.
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-    ASSERT_TRUE(h.smtpPeer.waitDone(5s));
-    ASSERT_TRUE(h.popPeer.waitDone(5s));
     EXPECT_TRUE(h.smtp.dataStarted());
     EXPECT_TRUE(h.smtp.messages().empty());  // the end line never came
     EXPECT_EQ(std::string::npos, h.popPeer.received().find("DELE"));
-    EXPECT_EQ(0, OkLines(h.console.out()));
-    EXPECT_TRUE(reporter.anyFailure());
+    EXPECT_EQ(0, test::OkLines(h.console.out()));
+    EXPECT_TRUE(h.anyFailure);
 }
 
 TEST(TransferDrops, SmtpDropInTheBodyLeavesTheMessageAndTheToolAlive) {

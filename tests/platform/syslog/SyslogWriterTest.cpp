@@ -1,44 +1,16 @@
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <regex>
 #include <string>
 
+#include "FakeLogDaemon.h"
 #include "SyslogWriter.h"
 #include "TempDir.h"
 
 namespace korvane {
 namespace {
-
-// A datagram socket in a temporary folder standing in for the log daemon's /dev/log.
-class FakeLogDaemon {
-public:
-    explicit FakeLogDaemon(const std::string& path) : path_(path) {
-        fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            ADD_FAILURE() << "bind";
-        timeval wait{2, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    }
-    ~FakeLogDaemon() { ::close(fd_); }
-    // One datagram, or empty when none came within two seconds.
-    std::string Next() {
-        char buffer[65536];
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-        return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
-    }
-
-private:
-    std::string path_;
-    int fd_;
-};
 
 class SyslogFormat : public testing::Test {
 protected:
@@ -79,7 +51,8 @@ TEST_F(SyslogFormat, PriorityTimestampIdentifierAndPid) {
 TEST(SyslogWriter, SendsOneDatagramPerReport) {
     test::TempDir dir;
     const std::string path = (dir / "log").string();
-    FakeLogDaemon daemon(path);
+    test::FakeLogDaemon daemon(path);
+    ASSERT_TRUE(daemon.bound());
     SyslogWriter writer("Oskelt", kSyslogFacilityMail, path);
 
     ASSERT_TRUE(writer.Write(SyslogSeverity::Error, "first %s %n"));

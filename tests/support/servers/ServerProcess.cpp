@@ -120,12 +120,7 @@ bool ServerProcess::running() {
         // The leader is gone: what is left of its group (the reaper included) ends with it.
         ::kill(-pid_, SIGKILL);
         pid_ = -1;
-        if (lifeline_ >= 0)
-            ::close(lifeline_);
-        lifeline_ = -1;
-        if (reaper_ > 0)
-            ::waitpid(reaper_, &status, 0);
-        reaper_ = -1;
+        ReleaseReaper();
         return false;
     }
     return true;
@@ -162,9 +157,14 @@ void ServerProcess::Stop() {
     ::kill(-pid_, SIGKILL);
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
+    ReleaseReaper();
+}
+
+void ServerProcess::ReleaseReaper() {
     if (lifeline_ >= 0)
         ::close(lifeline_);
     lifeline_ = -1;
+    int status = 0;
     if (reaper_ > 0)
         ::waitpid(reaper_, &status, 0);
     reaper_ = -1;

@@ -37,6 +37,8 @@ public:
 
 private:
     void StartReaper();
+    // After the group is gone: lets the reaper go and collects it.
+    void ReleaseReaper();
 
     pid_t pid_ = -1;
     pid_t reaper_ = -1;
