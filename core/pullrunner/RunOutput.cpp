@@ -1,23 +1,14 @@
 #include "RunOutput.h"
 
+#include "Lines.h"
 #include "Trim.h"
 
 namespace korvane {
 
 std::vector<std::string> CaptureLines(std::string_view capture) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < capture.size()) {
-        const std::size_t end = capture.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(capture.substr(start));
-            break;
-        }
-        lines.emplace_back(capture.substr(start, end - start));
-        start = end + 1;
-        if (capture[end] == '\r' && start < capture.size() && capture[start] == '\n')
-            ++start;
-    }
+    for (const std::string_view line : SplitLines(capture))
+        lines.emplace_back(line);
     std::size_t firstWithText = 0;
     while (firstWithText < lines.size() && TrimControls(lines[firstWithText]).empty())
         ++firstWithText;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "Lines.h"
 #include "ProfileValues.h"
 
 namespace korvane {
@@ -57,23 +58,6 @@ void CheckStorable(std::string_view section, std::string_view key, std::string_v
     }
     if (HoldsLineBreakOrNul(value))
         throw std::invalid_argument("a value cannot hold a line break or NUL");
-}
-
-std::vector<std::string_view> SplitLines(std::string_view bytes) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        const std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.push_back(bytes.substr(start));
-            break;
-        }
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 1;
-        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n')
-            ++start;
-    }
-    return lines;
 }
 
 }  // namespace
