@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "ServiceState.h"
+
+namespace korvane {
+
+// What a service is registered from.
+struct ServiceDefinition {
+    std::string name;         // the service manager's key
+    std::string displayName;  // shown in the service manager's lists
+    std::string program;      // absolute path of the program the service runs
+};
+
+struct RegistrationResult {
+    enum class Outcome { Done, ManagerUnreachable, Failed };
+    Outcome outcome = Outcome::Done;
+    std::string error;  // the service manager's or the system's own words when not Done
+};
+
+// The service manager that runs the service program, reduced to what the program asks of it. Every
+// operation answers at once; none waits for a service to reach a state.
+class ServiceBackend {
+public:
+    virtual ~ServiceBackend() = default;
+
+    // Whether the service manager answers.
+    virtual bool connect() = 0;
+    // The end of a connection that `connect` opened.
+    virtual void disconnect() {}
+    virtual bool exists(const std::string& service) = 0;
+    // Ask for a start or a stop; true when the service manager took the request.
+    virtual bool start(const std::string& service) = 0;
+    virtual bool stop(const std::string& service) = 0;
+    // Nothing when the state cannot be read.
+    virtual std::optional<ServiceState> state(const std::string& service) = 0;
+
+    // Registration for starting with the user's session, and its removal. Neither starts or stops it.
+    virtual RegistrationResult registerService(const ServiceDefinition& definition) = 0;
+    virtual RegistrationResult deleteService(const std::string& service) = 0;
+};
+
+}  // namespace korvane

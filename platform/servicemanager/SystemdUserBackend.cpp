@@ -1,0 +1,157 @@
+#include "SystemdUserBackend.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "AtomicFile.h"
+#include "Trim.h"
+#include "UnitFile.h"
+
+namespace korvane {
+
+namespace {
+
+// What went wrong in systemctl's own words, or in ours when it said nothing.
+std::string FailureText(const CommandResult& result) {
+    if (!result.ran)
+        return "systemctl could not be started";
+    std::string text = TrimControls(result.errors);
+    if (!text.empty())
+        return text;
+    if (result.exitCode < 0)
+        return "systemctl did not end in time";
+    return "systemctl ended with status " + std::to_string(result.exitCode);
+}
+
+RegistrationResult Failed(std::string error) {
+    return {RegistrationResult::Outcome::Failed, std::move(error)};
+}
+
+bool Succeeded(const CommandResult& result) {
+    return result.ran && result.exitCode == 0;
+}
+
+}  // namespace
+
+SystemdUserBackend::SystemdUserBackend(Options options) : options_(std::move(options)) {
+    if (options_.unitFolder.empty())
+        options_.unitFolder = UserUnitFolder();
+}
+
+std::optional<ServiceState> SystemdUserBackend::StateFromActiveState(const std::string& activeState) {
+    if (activeState == "active" || activeState == "reloading")
+        return ServiceState::Running;
+    if (activeState == "activating")
+        return ServiceState::StartPending;
+    if (activeState == "deactivating")
+        return ServiceState::StopPending;
+    if (activeState == "inactive" || activeState == "failed")
+        return ServiceState::Stopped;
+    return std::nullopt;
+}
+
+CommandResult SystemdUserBackend::systemctl(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> argv{options_.systemctl, "--user"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunCaptured(argv, options_.limit);
+}
+
+bool SystemdUserBackend::succeeds(const std::vector<std::string>& arguments) const {
+    return Succeeded(systemctl(arguments));
+}
+
+std::optional<std::string> SystemdUserBackend::property(const std::string& service,
+                                                        const std::string& name) const {
+    const CommandResult result = systemctl({"show", "--property=" + name, "--value", UnitFileName(service)});
+    if (!Succeeded(result))
+        return std::nullopt;
+    return TrimControls(result.output);
+}
+
+std::string SystemdUserBackend::unitFile(const std::string& service) const {
+    return options_.unitFolder + "/" + UnitFileName(service);
+}
+
+bool SystemdUserBackend::connect() {
+    return succeeds({"show", "--property=Version"});
+}
+
+bool SystemdUserBackend::exists(const std::string& service) {
+    const auto loadState = property(service, "LoadState");
+    return loadState && !loadState->empty() && *loadState != "not-found";
+}
+
+bool SystemdUserBackend::start(const std::string& service) {
+    return succeeds({"start", "--no-block", UnitFileName(service)});
+}
+
+bool SystemdUserBackend::stop(const std::string& service) {
+    return succeeds({"stop", "--no-block", UnitFileName(service)});
+}
+
+std::optional<ServiceState> SystemdUserBackend::state(const std::string& service) {
+    const auto activeState = property(service, "ActiveState");
+    if (!activeState)
+        return std::nullopt;
+    return StateFromActiveState(*activeState);
+}
+
+std::optional<RegistrationResult> SystemdUserBackend::unreachable() const {
+    const CommandResult result = systemctl({"show", "--property=Version"});
+    if (Succeeded(result))
+        return std::nullopt;
+    return RegistrationResult{RegistrationResult::Outcome::ManagerUnreachable, FailureText(result)};
+}
+
+RegistrationResult SystemdUserBackend::registerService(const ServiceDefinition& definition) {
+    if (auto down = unreachable())
+        return *down;
+    if (options_.unitFolder.empty())
+        return Failed("no folder for the user's services: HOME is not set");
+    std::string problem;
+    const auto text = UnitFileText(definition, problem);
+    if (!text)
+        return Failed(problem);
+    const std::string file = unitFile(definition.name);
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(file, error)))
+        return Failed("the service is installed already: " + file);
+    std::filesystem::create_directories(options_.unitFolder, error);
+    if (error)
+        return Failed(options_.unitFolder + ": " + error.message());
+    try {
+        ReplaceFileAtomically(file, *text, 0644);
+    } catch (const std::system_error& e) {
+        return Failed(file + ": " + e.what());
+    }
+    const std::string unit = UnitFileName(definition.name);
+    CommandResult result = systemctl({"daemon-reload"});
+    if (Succeeded(result))
+        result = systemctl({"enable", "--quiet", unit});
+    if (Succeeded(result))
+        return {};
+    // Half a registration would leave a service that the user never asked for.
+    std::filesystem::remove(file, error);
+    systemctl({"daemon-reload"});
+    return Failed(FailureText(result));
+}
+
+RegistrationResult SystemdUserBackend::deleteService(const std::string& service) {
+    if (auto down = unreachable())
+        return *down;
+    const std::string file = unitFile(service);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error)))
+        return Failed("the service is not installed: " + file);
+    CommandResult result = systemctl({"disable", "--quiet", UnitFileName(service)});
+    if (!Succeeded(result))
+        return Failed(FailureText(result));
+    if (!std::filesystem::remove(file, error))
+        return Failed(file + ": " + error.message());
+    result = systemctl({"daemon-reload"});
+    if (!Succeeded(result))
+        return Failed(FailureText(result));
+    return {};
+}
+
+}  // namespace korvane
