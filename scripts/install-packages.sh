@@ -15,6 +15,7 @@ PACKAGES="
   swaks
   libpython3.11-testsuite
   iproute2 util-linux procps
+  systemd
   fetchmail
 "
 
