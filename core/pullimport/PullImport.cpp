@@ -62,7 +62,7 @@ void PullImport::importFile(const std::filesystem::path& file) {
         errorBox(parts.language->text(113));
 }
 
-int PullImport::takeOver(const ImportedAccount& account) {
+void PullImport::takeOver(const ImportedAccount& account) {
     PullEditorView& view = editor_.view();
     const PullEditorParts& parts = editor_.parts();
     PullAccountRow row;
@@ -87,7 +87,6 @@ int PullImport::takeOver(const ImportedAccount& account) {
     view.focusRow(index);
     view.holdListUpdates(false);
     parts.showGetMail1();
-    return index;
 }
 
 void PullImport::errorBox(const std::string& text, const std::string& caption) {

@@ -19,11 +19,10 @@ public:
     // cleared in every case.
     void cmdOskelt_ImportClick();
 
-    // Takes one account over; returns the index of its row.
-    int takeOver(const ImportedAccount& account);
-
 private:
     void importFile(const std::filesystem::path& file);
+    // Writes the account over the first row of the same account, or adds it at the end; either way active.
+    void takeOver(const ImportedAccount& account);
     void errorBox(const std::string& text, const std::string& caption = {});
 
     PullEditor& editor_;

@@ -1,0 +1,124 @@
+#include "QtLooks.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWidget>
+
+namespace korvane {
+
+namespace {
+
+// Which controls of the main window show which picture. The gateway page's tab, the timer button and the
+// gateway account rows change their pictures with their state; they start here with their first one.
+struct PictureUse {
+    int index;
+    const char* control;
+};
+
+constexpr PictureUse kUses[] = {
+    {0, "Exit1"},
+    {0, "Exit2"},
+    {2, "About3"},
+    {2, "About2"},
+    {3, "cmdOskelt_Import"},
+    {3, "cmdVelmora_Import"},
+    {6, "cmdOskelt_Neu"},
+    {6, "cmdVelmora_Neu"},
+    {7, "cmdOskelt_Edit"},
+    {7, "cmdVelmora_Edit"},
+    {8, "cmdOskelt_Loeschen"},
+    {8, "cmdVelmora_Loeschen"},
+    {10, "TabSheet3"},
+    {12, "cmdOskelt_Save"},
+    {12, "cmdVelmora_Save"},
+    {12, "cmdSaveLog"},
+    {13, "ToolButton1"},
+    {14, "ToolButton4"},
+    {15, "ToolButton3"},
+    {16, "ToolButton5"},
+    {17, "ToolButton12"},
+    {18, "Show1"},
+    {19, "TabVelmora"},
+    {22, "cmdOskelt_Abbrechen"},
+    {22, "cmdVelmora_Abbrechen"},
+    {23, "cmdAddIP"},
+    {24, "cmdDelIP"},
+    {25, "cmdClearLog"},
+    {26, "TabSheet1"},
+    {32, "Help1"},
+    {33, "TabSheetVelmora5"},
+    {35, "GetMail1"},
+};
+
+constexpr int kAddressRowPicture = 34;
+// The pull-account list keeps each row's picture index in this role of its first column.
+constexpr int kRowPictureRole = Qt::UserRole + 1;
+
+}  // namespace
+
+void QtLooks::applySkin(int item) {
+    if (item == 0) {
+        engine_.useMainSkin();
+    } else {
+        engine_.useAdditionalSkin(item - 1);
+    }
+}
+
+void QtLooks::loadToolbarImages() {
+    images_ = LoadToolbarImages(pictures_);
+    putPictures();
+}
+
+void QtLooks::setImageIndex(QAbstractButton* button, int index) {
+    if (button != nullptr && images_)
+        button->setIcon(images_->icon(index));
+}
+
+void QtLooks::redraw() {
+    engine_.redraw(window_);
+}
+
+void QtLooks::putPictures() {
+    if (window_ == nullptr)
+        return;
+    for (const PictureUse& use : kUses) {
+        QObject* control = window_->findChild<QObject*>(use.control);
+        if (auto* action = qobject_cast<QAction*>(control)) {
+            action->setIcon(images_->icon(use.index));
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            button->setIcon(images_->icon(use.index));
+        } else if (auto* page = qobject_cast<QWidget*>(control)) {
+            for (QTabWidget* tabs : window_->findChildren<QTabWidget*>()) {
+                const int tab = tabs->indexOf(page);
+                if (tab >= 0)
+                    tabs->setTabIcon(tab, images_->icon(use.index));
+            }
+        }
+    }
+    // Buttons whose picture was chosen before the pictures existed.
+    for (QAbstractButton* button : window_->findChildren<QAbstractButton*>()) {
+        const QVariant index = button->property("imageIndex");
+        if (index.isValid())
+            button->setIcon(images_->icon(index.toInt()));
+    }
+    if (auto* language = window_->findChild<QToolButton*>("SpeedButtonLng"))
+        language->setIcon(images_->languageButtonIcon());
+    if (auto* accounts = window_->findChild<QTreeWidget*>("Oskelt_ListView")) {
+        for (int i = 0; i < accounts->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = accounts->topLevelItem(i);
+            const QVariant index = row->data(0, kRowPictureRole);
+            if (index.isValid())
+                row->setIcon(0, images_->icon(index.toInt()));
+        }
+    }
+    if (auto* addresses = window_->findChild<QListWidget*>("ListViewIP")) {
+        for (int i = 0; i < addresses->count(); ++i)
+            addresses->item(i)->setIcon(images_->icon(kAddressRowPicture));
+    }
+}
+
+}  // namespace korvane

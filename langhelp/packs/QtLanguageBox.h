@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPixmap>
+
+#include "LanguageBoxView.h"
+
+class QComboBox;
+
+namespace korvane {
+
+// A flag as the language box shows it: the top left 16 x 16 pixels (a larger flag is cut, as the box's
+// picture list did), its transparent colour see-through.
+QPixmap FlagPixmap(const FlagPicture& flag);
+
+// The flag of the built-in language (German), drawn by the program itself.
+FlagPicture OwnFlag();
+
+// The language box `ComboBoxExLng`: rows with their flags. Selecting a row from here is not the user's
+// pick, so the box's select handler (bound to the user's choice only) does not run.
+class QtLanguageBox final : public LanguageBoxView {
+public:
+    explicit QtLanguageBox(QComboBox& box) : box_(box) {}
+
+    void clearRows() override;
+    void addBuiltInRow(const std::string& caption) override;
+    void addPackRow(const std::string& caption, const FlagPicture& flag) override;
+    void selectRow(int row) override;
+
+private:
+    QComboBox& box_;
+};
+
+}  // namespace korvane
