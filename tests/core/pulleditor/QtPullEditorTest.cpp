@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "SettingsFileStore.h"
+#include "TempDir.h"
 #include "WindowWithEditor.h"
 #include "ui_TKorvaneMainForm.h"
 
@@ -125,6 +127,39 @@ TEST(QtPullEditor, RemoveAsksAndDelDoesNot) {
     EXPECT_EQ(w.fakes.dialogs.shown.size(), 1u);
     EXPECT_EQ(Text(ui.edtPopAccount), "carl");
     EXPECT_EQ(w.fakes.settings.saves, 0);
+}
+
+TEST(QtPullEditor, SaveWritesTheSettingsFileAndARemovalWaitsForTheNextSave) {
+    const test::TempDir folder;
+    const auto ini = folder / "Korvane.ini";
+    {
+        test::WindowWithEditor w;
+        SettingsFileStore store(ini, w.form, w.form.formState(), w.scrambler, w.form.randomBits());
+        w.settings = &store;
+        auto& ui = w.form.ui();
+        ui.cmdOskelt_Neu->click();
+        QTest::keyClicks(ui.edtPopServer, "pop.new");
+        QTest::keyClicks(ui.edtPopAccount, "dora");
+        QTest::keyClicks(ui.edtPopPassword, "ge heim");
+        ui.cbOskelt_Aktiv->click();
+        ui.cbOskelt_InfoEvents->click();
+        ui.cmdOskelt_Save->click();
+        const std::string saved = test::TempDir::read(ini);
+        EXPECT_NE(saved.find("[AC: dora@pop.new]\r\nEnabled=1\r\nParam1=/li\r\n"), std::string::npos)
+            << saved;
+        EXPECT_EQ(saved.find("ge heim"), std::string::npos);
+
+        ui.Oskelt_ListView->setCurrentItem(ui.Oskelt_ListView->topLevelItem(0));
+        QTest::keyClick(ui.Oskelt_ListView, Qt::Key_Delete);
+        EXPECT_TRUE(w.form.PullAccountRows().empty());
+        EXPECT_EQ(test::TempDir::read(ini), saved);
+    }
+    test::WindowWithEditor again;
+    SettingsFileStore store(ini, again.form, again.form.formState(), again.scrambler,
+                            again.form.randomBits());
+    store.loadSettings();
+    EXPECT_EQ(again.form.PullAccountRows(),
+              std::vector<PullAccountRow>{again.row("pop.new", "dora", "/li", "ge heim")});
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace korvane::test {
 struct WindowWithEditor {
     FakeParts fakes;
     PasswordScrambler scrambler{kTestMachine};
+    SettingsStore* settings = &fakes.settings;  // what the editor's Save writes
     TKorvaneMainForm form{fakes.parts()};
     QtPullEditor binding{form, editorParts()};
 
@@ -23,7 +24,7 @@ struct WindowWithEditor {
         p.dialogs = &fakes.dialogs;
         p.language = &fakes.language;
         p.scrambler = &scrambler;
-        p.saveSettings = [this] { fakes.settings.saveSettings(); };
+        p.saveSettings = [this] { settings->saveSettings(); };
         p.showGetMail1 = [this] { form.ShowGetMail1(); };
         return p;
     }
