@@ -1,0 +1,247 @@
+#include "QtGatewayPageView.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <stdexcept>
+
+#include "Dialogs.h"
+
+namespace korvane {
+
+namespace {
+
+using C = PageControl;
+
+struct ControlName {
+    PageControl control;
+    const char* name;
+};
+
+constexpr std::array<ControlName, static_cast<std::size_t>(C::CheckBoxLogDate) + 1> kControlNames{{
+    {C::edtSMTPKonto, "edtSMTPKonto"},
+    {C::edtSMTPServer, "edtSMTPServer"},
+    {C::edtSMTPPort, "edtSMTPPort"},
+    {C::edtSMTPUsername, "edtSMTPUsername"},
+    {C::edtSMTPPasswort, "edtSMTPPasswort"},
+    {C::edtProgrammPort, "edtProgrammPort"},
+    {C::cbVelmora_Aktiv, "cbVelmora_Aktiv"},
+    {C::cbVelmora_HELO, "cbVelmora_HELO"},
+    {C::cbVelmora_Passwort, "cbVelmora_Passwort"},
+    {C::ComboBoxLogin, "ComboBoxLogin"},
+    {C::Velmora_ListView, "Velmora_ListView"},
+    {C::cmdVelmora_Neu, "cmdVelmora_Neu"},
+    {C::cmdVelmora_Loeschen, "cmdVelmora_Loeschen"},
+    {C::cmdVelmora_Edit, "cmdVelmora_Edit"},
+    {C::cmdVelmora_Save, "cmdVelmora_Save"},
+    {C::cmdVelmora_Abbrechen, "cmdVelmora_Abbrechen"},
+    {C::CheckBoxLocalhost, "CheckBoxLocalhost"},
+    {C::CheckBoxProtokoll, "CheckBoxProtokoll"},
+    {C::CheckBoxIPConfig, "CheckBoxIPConfig"},
+    {C::lblIP, "lblIP"},
+    {C::CEditIPAddr1, "CEditIPAddr1"},
+    {C::cmdAddIP, "cmdAddIP"},
+    {C::cmdDelIP, "cmdDelIP"},
+    {C::ListViewIP, "ListViewIP"},
+    {C::CheckBoxLogTime, "CheckBoxLogTime"},
+    {C::CheckBoxLogDate, "CheckBoxLogDate"},
+}};
+
+constexpr bool NamesInEnumOrder() {
+    for (std::size_t i = 0; i < kControlNames.size(); ++i) {
+        if (static_cast<std::size_t>(kControlNames[i].control) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(NamesInEnumOrder());
+
+// An edit holds one line: whatever came in with a line break or a NUL (a paste, an import) ends there.
+std::string FirstLine(const QString& text) {
+    const std::string bytes = text.toStdString();
+    return bytes.substr(0, bytes.find_first_of(std::string_view("\r\n\0", 3)));
+}
+
+QString Shown(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+void WriteRow(QTreeWidgetItem& item, const GatewayRow& row) {
+    item.setText(0, Shown(row.server));
+    item.setText(1, Shown(row.username));
+    item.setText(2, Shown(row.port));
+    item.setText(3, Shown(row.localPort));
+    item.setData(0, QtGatewayPageView::kPictureRole, row.picture);
+}
+
+}  // namespace
+
+QtGatewayPageView::QtGatewayPageView(QWidget& window) {
+    for (const auto& [control, name] : kControlNames) {
+        QWidget* found = window.findChild<QWidget*>(name);
+        if (found == nullptr)
+            throw std::logic_error(std::string("the main window lacks the control ") + name);
+        widgets_[static_cast<std::size_t>(control)] = found;
+    }
+    accounts_ = qobject_cast<QTreeWidget*>(widget(C::Velmora_ListView));
+    patterns_ = qobject_cast<QListWidget*>(widget(C::ListViewIP));
+    groupBox5_ = window.findChild<QGroupBox*>("GroupBox5");
+    page_ = window.findChild<QWidget*>("TabVelmora");
+    for (QWidget* w = page_ != nullptr ? page_->parentWidget() : nullptr; w != nullptr && pages_ == nullptr;
+         w = w->parentWidget()) {
+        pages_ = qobject_cast<QTabWidget*>(w);
+    }
+    if (accounts_ == nullptr || patterns_ == nullptr || groupBox5_ == nullptr || pages_ == nullptr ||
+        qobject_cast<QComboBox*>(widget(C::ComboBoxLogin)) == nullptr)
+        throw std::logic_error("the gateway page's lists, group box, login choice or page are missing");
+    setGroupBox5CaptionActive(false);
+}
+
+std::string QtGatewayPageView::text(PageControl control) const {
+    if (auto* edit = qobject_cast<QLineEdit*>(widget(control)))
+        return FirstLine(edit->text());
+    return {};
+}
+
+void QtGatewayPageView::setText(PageControl control, const std::string& text) {
+    if (auto* edit = qobject_cast<QLineEdit*>(widget(control))) {
+        const QSignalBlocker quiet(edit);
+        edit->setText(Shown(text));
+    }
+}
+
+bool QtGatewayPageView::checked(PageControl control) const {
+    auto* box = qobject_cast<QAbstractButton*>(widget(control));
+    return box != nullptr && box->isChecked();
+}
+
+void QtGatewayPageView::setChecked(PageControl control, bool checked) {
+    if (auto* box = qobject_cast<QAbstractButton*>(widget(control))) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(checked);
+    }
+}
+
+bool QtGatewayPageView::enabled(PageControl control) const {
+    // The control's own state, whatever the page around it is in.
+    return !widget(control)->testAttribute(Qt::WA_ForceDisabled);
+}
+
+void QtGatewayPageView::setEnabled(PageControl control, bool enabled) {
+    widget(control)->setEnabled(enabled);
+}
+
+void QtGatewayPageView::setFocus(PageControl control) {
+    widget(control)->setFocus();
+}
+
+int QtGatewayPageView::loginItem() const {
+    return qobject_cast<QComboBox*>(widget(C::ComboBoxLogin))->currentIndex();
+}
+
+void QtGatewayPageView::setLoginItem(int index) {
+    auto* combo = qobject_cast<QComboBox*>(widget(C::ComboBoxLogin));
+    const QSignalBlocker quiet(combo);
+    combo->setCurrentIndex(index);
+}
+
+int QtGatewayPageView::rowCount() const {
+    return accounts_->topLevelItemCount();
+}
+
+GatewayRow QtGatewayPageView::row(int index) const {
+    const QTreeWidgetItem* item = accounts_->topLevelItem(index);
+    if (item == nullptr)
+        return {};
+    return {item->text(0).toStdString(), item->text(1).toStdString(), item->text(2).toStdString(),
+            item->text(3).toStdString(), item->data(0, kPictureRole).toInt()};
+}
+
+void QtGatewayPageView::setRow(int index, const GatewayRow& row) {
+    if (QTreeWidgetItem* item = accounts_->topLevelItem(index))
+        WriteRow(*item, row);
+}
+
+void QtGatewayPageView::appendRow(const GatewayRow& row) {
+    const QSignalBlocker quiet(accounts_);
+    auto* item = new QTreeWidgetItem(accounts_);
+    WriteRow(*item, row);
+}
+
+void QtGatewayPageView::deleteRow(int index) {
+    const QSignalBlocker quiet(accounts_);
+    delete accounts_->takeTopLevelItem(index);
+}
+
+int QtGatewayPageView::selectedRow() const {
+    const auto selected = accounts_->selectedItems();
+    return selected.isEmpty() ? -1 : accounts_->indexOfTopLevelItem(selected.front());
+}
+
+void QtGatewayPageView::selectRow(int index) {
+    const QSignalBlocker quiet(accounts_);
+    accounts_->clearSelection();
+    if (QTreeWidgetItem* item = accounts_->topLevelItem(index)) {
+        accounts_->setCurrentItem(item);
+        item->setSelected(true);
+    }
+}
+
+int QtGatewayPageView::patternCount() const {
+    return patterns_->count();
+}
+
+std::string QtGatewayPageView::pattern(int index) const {
+    const QListWidgetItem* item = patterns_->item(index);
+    return item == nullptr ? std::string() : item->text().toStdString();
+}
+
+void QtGatewayPageView::appendPattern(const std::string& pattern) {
+    const QSignalBlocker quiet(patterns_);
+    auto* item = new QListWidgetItem(Shown(pattern), patterns_);
+    item->setData(kPictureRole, kPatternPicture);
+}
+
+void QtGatewayPageView::deletePattern(int index) {
+    const QSignalBlocker quiet(patterns_);
+    delete patterns_->takeItem(index);
+}
+
+int QtGatewayPageView::selectedPattern() const {
+    const auto selected = patterns_->selectedItems();
+    return selected.isEmpty() ? -1 : patterns_->row(selected.front());
+}
+
+void QtGatewayPageView::selectPattern(int index) {
+    const QSignalBlocker quiet(patterns_);
+    patterns_->clearSelection();
+    if (QListWidgetItem* item = patterns_->item(index)) {
+        patterns_->setCurrentItem(item);
+        item->setSelected(true);
+    }
+}
+
+void QtGatewayPageView::setGroupBox5CaptionActive(bool active) {
+    QPalette palette = groupBox5_->palette();
+    const QColor color = active ? groupBox5_->parentWidget()->palette().color(QPalette::WindowText)
+                                : palette.color(QPalette::Disabled, QPalette::WindowText);
+    palette.setColor(QPalette::Active, QPalette::WindowText, color);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
+    groupBox5_->setPalette(palette);
+    groupBox5_->setProperty("captionActive", active);
+}
+
+void QtGatewayPageView::setPagePicture(int picture) {
+    page_->setProperty("imageIndex", picture);
+}
+
+void QtGatewayPageView::setPageCaption(const std::string& caption) {
+    pages_->setTabText(pages_->indexOf(page_), QString::fromStdString(Dialogs::displayText(caption)));
+}
+
+}  // namespace korvane
