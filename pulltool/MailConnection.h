@@ -37,8 +37,6 @@ public:
     // Lets a message's lines leave in large writes while the bytes on the wire stay the same.
     bool Queue(std::string_view bytes);
     bool Flush();
-    // Drops what is queued, without sending it.
-    void DiscardQueued() { queued_.clear(); }
     // Gives the connection up: nothing queued or later is sent, and the peer sees the connection close.
     void Abort();
 

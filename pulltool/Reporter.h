@@ -25,7 +25,6 @@ public:
     // A failure that has no text of its own (a message lost its POP3 connection mid-way).
     void MarkFailed() { anyFailure_ = true; }
     bool anyFailure() const { return anyFailure_; }
-    Console& console() { return console_; }
 
 private:
     Console& console_;

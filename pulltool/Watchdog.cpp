@@ -17,11 +17,6 @@ void Watchdog::SetActivity(std::string_view stepText) {
     lastStep_ = std::chrono::steady_clock::now();
 }
 
-std::string Watchdog::activity() const {
-    std::lock_guard lock(mutex_);
-    return activity_;
-}
-
 bool Watchdog::timedOut() const {
     std::lock_guard lock(mutex_);
     return timedOut_;

@@ -30,7 +30,6 @@ public:
     Watchdog& operator=(const Watchdog&) = delete;
 
     void SetActivity(std::string_view stepText) override;
-    std::string activity() const;
 
     void Start();
     // The run ended normally: the thread leaves without acting.

@@ -26,8 +26,6 @@ public:
     // False when the report could not be handed to the daemon.
     bool Write(SyslogSeverity severity, std::string_view message) const;
 
-    const std::string& socketPath() const { return socketPath_; }
-
 private:
     std::string ident_;
     int facility_;

@@ -16,7 +16,6 @@ public:
     // The messages now in the folder (new/ and cur/), in name order, each as stored.
     std::vector<std::string> Messages() const;
     std::size_t Count() const { return Messages().size(); }
-    const std::filesystem::path& folder() const { return folder_; }
 
 private:
     std::filesystem::path folder_;
