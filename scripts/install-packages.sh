@@ -14,7 +14,7 @@ PACKAGES="
   python3 python3-aiosmtpd
   swaks
   libpython3.11-testsuite
-  iproute2 util-linux procps
+  iproute2 util-linux procps netbase
   systemd
   fetchmail
 "
