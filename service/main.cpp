@@ -1,0 +1,52 @@
+// Korvane_svc, the service program: installs and removes the service, or runs as the service.
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Launcher.h"
+#include "OwnProgram.h"
+#include "ServiceApplication.h"
+#include "SignalControlSource.h"
+#include "StopChannelFolder.h"
+#include "StopChannelSender.h"
+#include "SystemdUserBackend.h"
+#include "TKorvaneSVC.h"
+
+namespace {
+
+// The main window's channel, if its folder is there and fit; a main program that is not running, or a
+// folder that fails its checks, simply gets nothing.
+void SendToMainWindow(const korvane::CopyDataRecord& record) {
+    std::string problem;
+    if (const auto socket = korvane::StopChannelSocket(false, problem))
+        korvane::SendCopyData(*socket, record);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string ownProgram = korvane::svc::OwnProgramPath();
+    const std::string folder = korvane::svc::FolderOf(ownProgram);
+    korvane::SystemdUserBackend backend;
+
+    korvane::svc::ServiceModuleParts parts;
+    parts.backend = &backend;
+    parts.launchKorvane = [&folder] { korvane::svc::LaunchKorvane(folder); };
+    parts.sendToMainWindow = SendToMainWindow;
+
+    korvane::svc::ApplicationContext context;
+    context.arguments.assign(argv + 1, argv + argc);
+    context.ownProgram = ownProgram;
+    // systemd gives every service it runs an invocation id.
+    const char* invocation = std::getenv("INVOCATION_ID");
+    context.startedByServiceManager = invocation != nullptr && *invocation != '\0';
+    context.out = &std::cout;
+    context.err = &std::cerr;
+
+    // The module outlives the run: ending the program sends the last "stop".
+    korvane::svc::TKorvaneSVC module(std::move(parts));
+    return korvane::svc::RunServiceApplication(
+        context, module, backend, [] { return std::make_unique<korvane::svc::SignalControlSource>(); });
+}

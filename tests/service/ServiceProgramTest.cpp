@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <ostream>
+#include <thread>
+
+#include "CapturedCommand.h"
+#include "ServiceProgramRig.h"
+#include "StartReport.h"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+using test::ReportValue;
+using test::ServiceProgramRig;
+using Lines = std::vector<std::string>;
+
+const std::string kStop = "dwData=0 data=stop\0"s;
+const std::string kStopReceived = "record dwData=0 cbData=5 text=stop";
+
+// --- Running as the service -----------------------------------------------------------------------
+
+TEST(ServiceProgram, StartsTheMainProgramMarkedAndTellsItToEndOnStop) {
+    ServiceProgramRig rig;
+    const pid_t service = rig.start({}, true);
+    const Lines started = rig.reportLines(2);
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[1], "listening");
+    const std::string& how = started[0];
+    EXPECT_EQ(ReportValue(how, "args"), "0:");
+    EXPECT_EQ(ReportValue(how, "marker"), "1");
+    EXPECT_EQ(ReportValue(how, "platform"), "offscreen");  // the rig gives it no display
+    EXPECT_EQ(ReportValue(how, "stdin-empty"), "1");
+    EXPECT_EQ(ReportValue(how, "extra-fds"), "0");
+    EXPECT_EQ(ReportValue(how, "blocked"), "0");  // the service waits for its signals blocked
+    EXPECT_NE(ReportValue(how, "ppid"), std::to_string(service));
+
+    ::kill(service, SIGTERM);
+    EXPECT_EQ(rig.waitForEnd(service), 0);
+    const Lines ended = rig.reportLines(3);
+    ASSERT_EQ(ended.size(), 3u);
+    EXPECT_EQ(ended[2], kStopReceived);
+}
+
+TEST(ServiceProgram, PauseEndsTheMainProgramAndContinueStartsItAgain) {
+    ServiceProgramRig rig;
+    const pid_t service = rig.start({}, true);
+    ASSERT_EQ(rig.reportLines(2).size(), 2u);
+    ::kill(service, SIGUSR1);
+    ASSERT_EQ(rig.reportLines(3).size(), 3u);
+    ::kill(service, SIGUSR2);
+    ASSERT_EQ(rig.reportLines(5).size(), 5u);
+    ::kill(service, SIGTERM);
+    EXPECT_EQ(rig.waitForEnd(service), 0);
+    const Lines lines = rig.reportLines(6);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[2], kStopReceived);
+    EXPECT_EQ(lines[3].substr(0, 6), "start ");
+    EXPECT_EQ(lines[5], kStopReceived);
+}
+
+TEST(ServiceProgram, AStopSendsStopOnStoppingAndAgainWhenTheProgramEnds) {
+    ServiceProgramRig rig(false);
+    rig.receiver();
+    const pid_t service = rig.start({}, true);
+    ASSERT_TRUE(rig.waitUntilServing(service));
+    EXPECT_TRUE(rig.commandsWithin(300ms).empty());
+    ::kill(service, SIGTERM);
+    EXPECT_EQ(rig.waitForEnd(service), 0);
+    EXPECT_EQ(rig.commandsWithin(500ms), (Lines{kStop, kStop}));
+}
+
+TEST(ServiceProgram, WithoutMainProgramOrWindowTheServiceStillRunsAndStops) {
+    ServiceProgramRig rig(false);
+    const pid_t service = rig.start({}, true);
+    ASSERT_TRUE(rig.waitUntilServing(service));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(rig.stillRunning(service));
+    ::kill(service, SIGUSR1);
+    ::kill(service, SIGUSR2);
+    ::kill(service, SIGTERM);
+    EXPECT_EQ(rig.waitForEnd(service), 0);
+    EXPECT_TRUE(rig.reportLines(1, 100ms).empty());
+}
+
+TEST(ServiceProgram, StartedByHandItEndsAtOnceAndStillSendsStop) {
+    ServiceProgramRig rig;
+    rig.receiver();
+    EXPECT_EQ(rig.run({}), 1);
+    EXPECT_NE(rig.errors().find("not started by the service manager"), std::string::npos) << rig.errors();
+    EXPECT_EQ(rig.commandsWithin(300ms), Lines{kStop});
+    EXPECT_TRUE(rig.reportLines(1, 100ms).empty());
+}
+
+// --- Installing and removing ------------------------------------------------------------------------
+
+struct InstallCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string output;
+};
+
+void PrintTo(const InstallCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ServiceInstallTest : public ::testing::TestWithParam<InstallCase> {};
+
+TEST_P(ServiceInstallTest, RegistersAndStartsTheServiceAndSendsNoStop) {
+    ServiceProgramRig rig;
+    rig.receiver();
+    EXPECT_EQ(rig.run(GetParam().arguments), 0) << rig.errors();
+    EXPECT_EQ(rig.output(), GetParam().output);
+    const std::string unit = test::TempDir::read(rig.unitFile());
+    // The folder's "%" doubled, so the service manager reads no specifier into it.
+    EXPECT_NE(unit.find("ExecStart=\"" + rig.servicePath().parent_path().parent_path().string() +
+                        "/Kor vane 100%%$HOME/Korvane_svc\"\n"),
+              std::string::npos)
+        << unit;
+    EXPECT_EQ(rig.systemctl().calls(),
+              (Lines{"--user show --property=Version", "--user daemon-reload",
+                     "--user enable --quiet KorvaneSVC.service", "--user show --property=Version",
+                     "--user show --property=LoadState --value KorvaneSVC.service",
+                     "--user start --no-block KorvaneSVC.service"}));
+    EXPECT_TRUE(rig.commandsWithin(300ms).empty());
+    EXPECT_TRUE(rig.reportLines(1, 100ms).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, ServiceInstallTest,
+    ::testing::Values(InstallCase{"Install", {"-install"}, "Service erfolgreich installiert\n"},
+                      InstallCase{"Silent", {"/INSTALL", "-silent"}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ServiceProgram, TheServiceItInstallsOpensTheMainProgramOnce) {
+    ServiceProgramRig rig;
+    rig.set("FAKE_SYSTEMCTL_RUN", "1");  // the stand-in systemctl runs what it starts
+    ASSERT_EQ(rig.run({"-install"}), 0) << rig.errors();
+    const Lines lines = rig.reportLines(2);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(ReportValue(lines[0], "marker"), "1");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(rig.reportLines(3, 0ms).size(), 2u);
+
+    // Stopping the service through the service manager ends the main program.
+    ::setenv("FAKE_SYSTEMCTL_DIR", rig.systemctl().folder().c_str(), 1);
+    ::setenv("FAKE_SYSTEMCTL_UNITS", rig.unitFile().parent_path().c_str(), 1);
+    RunCaptured({test::FakeSystemctl::Program(), "--user", "stop", "--no-block", "KorvaneSVC.service"}, 10s);
+    const Lines ended = rig.reportLines(3);
+    ASSERT_EQ(ended.size(), 3u);
+    EXPECT_EQ(ended[2], kStopReceived);
+}
+
+TEST(ServiceProgram, InstallingWithoutAServiceManagerReportsItsError) {
+    ServiceProgramRig rig;
+    rig.receiver();
+    rig.systemctl().setDown();
+    EXPECT_EQ(rig.run({"-install", "-silent"}), 1);
+    EXPECT_EQ(rig.output(), "");
+    EXPECT_EQ(rig.errors(), "Failed to connect to bus: No medium found\n");
+    EXPECT_FALSE(fs::exists(rig.unitFile()));
+    EXPECT_TRUE(rig.commandsWithin(300ms).empty());
+}
+
+TEST(ServiceProgram, InstallingTwiceFailsWithTheFrameworksMessage) {
+    ServiceProgramRig rig;
+    ASSERT_EQ(rig.run({"-install"}), 0);
+    rig.receiver();
+    EXPECT_EQ(rig.run({"-install", "-silent"}), 1);
+    EXPECT_EQ(rig.errors(),
+              "Service \"Korvane\" konnte nicht installiert werden; Fehler: \"the service is "
+              "installed already: " +
+                  rig.unitFile().string() + "\"\n");
+    EXPECT_TRUE(rig.commandsWithin(300ms).empty());
+}
+
+TEST(ServiceProgram, UninstallingRemovesTheServiceAndSendsStopOnceAtTheEnd) {
+    ServiceProgramRig rig;
+    ASSERT_EQ(rig.run({"-install"}), 0);
+    rig.receiver();
+    EXPECT_EQ(rig.run({"-uninstall"}), 0) << rig.errors();
+    EXPECT_EQ(rig.output(), "Service erfolgreich deinstalliert\n");
+    EXPECT_FALSE(fs::exists(rig.unitFile()));
+    EXPECT_EQ(rig.commandsWithin(300ms), Lines{kStop});
+}
+
+TEST(ServiceProgram, UninstallingWhatIsNotInstalledFailsAndStillSendsStop) {
+    ServiceProgramRig rig;
+    rig.receiver();
+    EXPECT_EQ(rig.run({"/Uninstall"}), 1);
+    EXPECT_EQ(rig.output(), "");
+    EXPECT_EQ(rig.errors(),
+              "Service \"Korvane\" konnte nicht deinstalliert werden; Fehler: \"the service is "
+              "not installed: " +
+                  rig.unitFile().string() + "\"\n");
+    EXPECT_EQ(rig.commandsWithin(300ms), Lines{kStop});
+}
+
+}  // namespace
+}  // namespace korvane
