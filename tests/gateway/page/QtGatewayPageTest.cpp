@@ -1,0 +1,184 @@
+// The gateway page on the offscreen main window: what the user's clicks and typing do, the window's
+// start-up loading the accounts, and the status timer.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "LoopClient.h"
+#include "WindowWithGatewayPage.h"
+#include "ui_TKorvaneMainForm.h"
+
+namespace korvane {
+namespace {
+
+using test::Section;
+using test::SpinUntil;
+using test::WindowWithGatewayPage;
+
+std::string Text(const QLineEdit* edit) {
+    return edit->text().toStdString();
+}
+
+std::string Caption(Ui::TKorvaneMainForm& ui) {
+    return ui.PageControl1->tabText(ui.PageControl1->indexOf(ui.TabVelmora)).toStdString();
+}
+
+TEST(QtGatewayPage, StartUpLoadsListsAndStartsTheAccounts) {
+    WindowWithGatewayPage w;
+    const int port = test::FreePort();
+    w.start(Section({"1Name=acc1", "1Server=smtp.example", "1Username=alice", "1Port=587",
+                     "1LocalPort=" + std::to_string(port), "1Active=1", "2Server=b", "2Username=bob",
+                     "UseProtocol=1", "LogDate=1", "IPConfig=1", "IP1=127.0.0.1"}));
+    auto& ui = w.form.ui();
+    ASSERT_EQ(ui.Velmora_ListView->topLevelItemCount(), 2);
+    const QTreeWidgetItem* row = ui.Velmora_ListView->topLevelItem(0);
+    EXPECT_EQ(row->text(0).toStdString(), "smtp.example");
+    EXPECT_EQ(row->text(1).toStdString(), "alice");
+    EXPECT_EQ(row->text(2).toStdString(), "587");
+    EXPECT_EQ(row->data(0, QtGatewayPageView::kPictureRole).toInt(), kGatewayActivePicture);
+    EXPECT_TRUE(ui.CheckBoxProtokoll->isChecked());
+    EXPECT_TRUE(ui.CheckBoxLogDate->isChecked());
+    EXPECT_TRUE(w.form.formState().UseProtocol && w.form.formState().LogDate);
+    EXPECT_TRUE(ui.CheckBoxIPConfig->isChecked());
+    EXPECT_FALSE(ui.CheckBoxLocalhost->isEnabled());
+    ASSERT_EQ(ui.ListViewIP->count(), 1);
+    EXPECT_EQ(ui.ListViewIP->item(0)->data(QtGatewayPageView::kPictureRole).toInt(), kPatternPicture);
+    EXPECT_FALSE(ui.edtSMTPServer->isEnabled()) << "the editor is cleared and locked after the load";
+
+    // The active account listens, admits this machine by the list, and logs its traffic.
+    test::LoopClient client(port);
+    EXPECT_TRUE(client.waitFor("220 Velmora ready\r\n"));
+    client.send("NOOP\r\n");
+    EXPECT_TRUE(client.waitFor("500 Syntax error"));
+    EXPECT_TRUE(SpinUntil([&] {
+        for (const auto& line : w.form.logBuffer().lines())
+            if (line == "Client:  NOOP")
+                return true;
+        return false;
+    }));
+    EXPECT_TRUE(w.fakes.dialogs.shown.empty());
+}
+
+TEST(QtGatewayPage, AddTypeAndSaveStartsTheAccountAndStoresIt) {
+    WindowWithGatewayPage w;
+    w.start();
+    auto& ui = w.form.ui();
+    const int port = test::FreePort();
+    ui.cmdVelmora_Neu->click();
+    ASSERT_TRUE(ui.edtSMTPServer->isEnabled());
+    EXPECT_FALSE(ui.Velmora_ListView->isEnabled());
+    EXPECT_EQ(Text(ui.edtProgrammPort), "25");
+    QTest::keyClicks(ui.edtSMTPServer, "smtp.example");
+    QTest::keyClicks(ui.edtSMTPUsername, "dora");
+    QTest::keyClicks(ui.edtSMTPPasswort, "ge heim");
+    ui.edtProgrammPort->clear();
+    QTest::keyClicks(ui.edtProgrammPort, QString::number(port));
+    ui.ComboBoxLogin->setCurrentIndex(2);
+    ui.cmdVelmora_Save->click();
+
+    ASSERT_EQ(ui.Velmora_ListView->topLevelItemCount(), 1);
+    EXPECT_TRUE(ui.Velmora_ListView->isEnabled());
+    EXPECT_TRUE(ui.Velmora_ListView->selectedItems().isEmpty());
+    EXPECT_EQ(Text(ui.edtSMTPServer), "");
+    EXPECT_EQ(w.stored("1Server"), "smtp.example");
+    EXPECT_EQ(w.stored("1Login"), "lCramMD5");
+    EXPECT_EQ(w.stored("1Password"), w.scrambler.Scramble("ge heim", kScramble));
+    test::LoopClient client(port);
+    EXPECT_TRUE(client.waitFor("220 Velmora ready\r\n")) << "listening after the save";
+
+    // A click on the row shows it locked; Edit opens it, unticking Active and saving stops the listener.
+    ui.Velmora_ListView->setCurrentItem(ui.Velmora_ListView->topLevelItem(0));
+    EXPECT_EQ(Text(ui.edtSMTPUsername), "dora");
+    EXPECT_EQ(ui.ComboBoxLogin->currentIndex(), 2);
+    EXPECT_FALSE(ui.edtSMTPUsername->isEnabled());
+    ui.cmdVelmora_Edit->click();
+    ui.cbVelmora_Aktiv->click();
+    ui.cmdVelmora_Save->click();
+    EXPECT_EQ(w.stored("1Active"), "0");
+    EXPECT_TRUE(client.waitClosed()) << "its sessions are cut";
+}
+
+TEST(QtGatewayPage, RemoveAsksFirst) {
+    WindowWithGatewayPage w;
+    w.start(Section({"1Server=a", "1Username=u", "2Server=b", "2Username=v"}));
+    auto& ui = w.form.ui();
+    ui.Velmora_ListView->setCurrentItem(ui.Velmora_ListView->topLevelItem(1));
+    w.fakes.dialogs.answers = {BoxButton::Yes};
+    ui.cmdVelmora_Loeschen->click();
+    ASSERT_EQ(ui.Velmora_ListView->topLevelItemCount(), 1);
+    EXPECT_EQ(ui.Velmora_ListView->topLevelItem(0)->text(0).toStdString(), "a");
+    EXPECT_EQ(w.fakes.dialogs.shown.back().text, "T88");
+    EXPECT_FALSE(w.stored("2Server"));
+}
+
+TEST(QtGatewayPage, SecurityGroupByClicksAndTyping) {
+    WindowWithGatewayPage w;
+    w.start();
+    auto& ui = w.form.ui();
+    EXPECT_TRUE(ui.CheckBoxLocalhost->isChecked()) << "a fresh installation serves only this machine";
+    EXPECT_FALSE(ui.GroupBox5->property("captionActive").toBool());
+
+    ui.CheckBoxIPConfig->click();
+    EXPECT_FALSE(ui.CheckBoxLocalhost->isEnabled());
+    EXPECT_TRUE(ui.GroupBox5->property("captionActive").toBool());
+    ui.cmdAddIP->click();
+    EXPECT_EQ(w.fakes.dialogs.beeps, 1) << "nothing typed yet";
+    QTest::keyClicks(ui.CEditIPAddr1, "10.0.X.0");
+    EXPECT_TRUE(ui.cmdAddIP->isEnabled());
+    ui.cmdAddIP->click();
+    ASSERT_EQ(ui.ListViewIP->count(), 1);
+    EXPECT_EQ(w.stored("IP1"), "10.0.X.0");
+    EXPECT_EQ(w.stored("IPConfig"), "1");
+    EXPECT_TRUE(w.binding.filter().CheckIP("10.0.3.4"));
+
+    ui.CheckBoxIPConfig->click();
+    ui.CheckBoxLocalhost->click();
+    EXPECT_EQ(w.stored("OnlyLocalhost"), "0");
+    ui.CheckBoxProtokoll->click();
+    EXPECT_EQ(w.stored("UseProtocol"), "1");
+    EXPECT_TRUE(w.form.formState().UseProtocol);
+    // The log page's switches are saved in the gateway section too, through the window's own handlers.
+    ui.CheckBoxLogTime->click();
+    EXPECT_EQ(w.stored("LogTime"), "1");
+}
+
+TEST(QtGatewayPage, StatusTimerShowsTheGatewaysState) {
+    WindowWithGatewayPage w;
+    w.start();
+    auto& ui = w.form.ui();
+    EXPECT_EQ(w.binding.TimerStatus().interval(), 50);
+    EXPECT_TRUE(w.binding.TimerStatus().isActive());
+    ASSERT_TRUE(SpinUntil([&] { return w.form.formState().GatewayStatus == TStatus::sInaktiv; }));
+
+    ui.cmdVelmora_Neu->click();
+    QTest::keyClicks(ui.edtSMTPServer, "s");
+    QTest::keyClicks(ui.edtSMTPUsername, "u");
+    ui.edtProgrammPort->setText(QString::number(test::FreePort()));
+    ui.cmdVelmora_Save->click();
+    ASSERT_TRUE(SpinUntil([&] { return w.form.formState().GatewayStatus == TStatus::sOffline; }));
+    EXPECT_EQ(Caption(ui), "T16 (T90)");
+    EXPECT_EQ(ui.TabVelmora->property("imageIndex").toInt(), kPageWaitingPicture);
+}
+
+// A failed write of the settings file is shown in a box; the window goes on.
+TEST(QtGatewayPage, FailedWriteIsShown) {
+    WindowWithGatewayPage w;
+    w.start();
+    std::filesystem::remove(w.file());
+    std::filesystem::create_directory(w.file());  // the file's name now belongs to a folder
+    w.form.ui().CheckBoxProtokoll->click();
+    ASSERT_FALSE(w.fakes.dialogs.shown.empty());
+    EXPECT_EQ(w.fakes.dialogs.shown.back().kind, BoxKind::Error);
+    EXPECT_NE(w.fakes.dialogs.shown.back().text.find("Korvane.ini"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvane
