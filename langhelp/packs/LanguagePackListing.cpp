@@ -77,7 +77,7 @@ HttpSettings WebHttpSettings() {
 }
 
 LanguagePackListing::LanguagePackListing(Lang& lang, MessagePump& pump, SiteConfig site,
-                                         ClientFactory makeClient)
+                                         HttpClientFactory makeClient)
     : lang_(lang), pump_(pump), site_(std::move(site)), makeClient_(std::move(makeClient)) {}
 
 void LanguagePackListing::GetLanguagePacks(bool update, std::vector<std::string>& languageList) {

@@ -32,9 +32,7 @@ HttpSettings WebHttpSettings();
 // than the program requires.
 class LanguagePackListing {
 public:
-    using ClientFactory = std::function<std::unique_ptr<HttpClient>()>;
-
-    LanguagePackListing(Lang& lang, MessagePump& pump, SiteConfig site, ClientFactory makeClient);
+    LanguagePackListing(Lang& lang, MessagePump& pump, SiteConfig site, HttpClientFactory makeClient);
 
     void bind(LanguageBoxView& view) { view_ = &view; }
 
@@ -51,7 +49,7 @@ private:
     Lang& lang_;
     MessagePump& pump_;
     SiteConfig site_;
-    ClientFactory makeClient_;
+    HttpClientFactory makeClient_;
     LanguageBoxView* view_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -44,6 +45,9 @@ public:
     // The body of a 2xx answer; redirections are not followed. Throws HttpError.
     virtual HttpResponse get(const std::string& url, const HttpProgress& progress = {}) = 0;
 };
+
+// Makes a fresh client: each download starts with a client of its own.
+using HttpClientFactory = std::function<std::unique_ptr<HttpClient>()>;
 
 struct HttpSettings {
     std::string userAgent;

@@ -53,7 +53,9 @@ public:
         }
         if (progress.workEnd)
             progress.workEnd();
-        return {body->second, "application/octet-stream"};
+        const std::string path = url.substr(0, url.find('?'));
+        const bool page = path.size() > 4 && (path.ends_with(".php") || path.ends_with(".html"));
+        return {body->second, page ? "text/html; charset=utf-8" : "application/octet-stream"};
     }
 
 private:

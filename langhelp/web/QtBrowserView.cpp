@@ -1,0 +1,157 @@
+#include "QtBrowserView.h"
+
+#include <QMetaObject>
+#include <QStringConverter>
+#include <QStringDecoder>
+#include <QTextDocument>
+
+#include "LinkRequest.h"
+#include "NewWindowLinks.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr const char* kErrorLocation = "about:neterror";
+// A page is drawn with its pictures; more than these many of them are not fetched.
+constexpr std::size_t kMaxResources = 64;
+
+QString Decoded(const QByteArray& bytes, const std::string& contentType) {
+    // The page's own byte-order mark or meta tag first, then the server's header, then Latin-1.
+    if (auto encoding = QStringConverter::encodingForHtml(bytes))
+        return QStringDecoder(*encoding).decode(bytes);
+    const auto charset = contentType.find("charset=");
+    if (charset != std::string::npos) {
+        QStringDecoder decoder(contentType.substr(charset + 8).c_str());
+        if (decoder.isValid())
+            return decoder.decode(bytes);
+    }
+    return QString::fromLatin1(bytes);
+}
+
+bool IsTextType(const std::string& contentType, const char* type) {
+    return contentType.rfind(type, 0) == 0;
+}
+
+}  // namespace
+
+QtBrowserView::QtBrowserView(QWidget* parent) : QTextBrowser(parent) {
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &QtBrowserView::followLink);
+}
+
+void QtBrowserView::setup(std::unique_ptr<HttpClient> client, MessagePump& pump, SiteConfig site) {
+    client_ = std::move(client);
+    pump_ = &pump;
+    site_ = std::move(site);
+}
+
+void QtBrowserView::navigate(const std::string& address) {
+    if (events_.beforeNavigate && events_.beforeNavigate(address))
+        return;
+    location_ = address;
+    const bool queued = !pending_.empty() || loading_;
+    pending_ = address;
+    if (!queued)
+        QMetaObject::invokeMethod(this, &QtBrowserView::loadPending, Qt::QueuedConnection);
+}
+
+void QtBrowserView::followLink(const QUrl& link) {
+    const QUrl target = QUrl(QString::fromStdString(location_)).resolved(link);
+    if (target.toString(QUrl::FullyEncoded)
+            .startsWith(
+                QString::fromUtf8(kNewWindowScheme.data(), static_cast<int>(kNewWindowScheme.size())))) {
+        const bool cancelled = !events_.newWindow || events_.newWindow();
+        if (cancelled)
+            return;
+    }
+    navigate(target.toString(QUrl::FullyEncoded).toStdString());
+}
+
+void QtBrowserView::loadPending() {
+    if (loading_ || client_ == nullptr)
+        return;
+    while (!pending_.empty()) {
+        const std::string address = pending_;
+        pending_.clear();
+        HttpResponse response;
+        std::string failure;
+        loading_ = true;
+        try {
+            // Other handlers run while the page comes in; a newer navigation stops this one.
+            response = client_->get(address, {{},
+                                              [this](std::int64_t) {
+                                                  pump_->run();
+                                                  return pending_.empty();
+                                              },
+                                              {}});
+        } catch (const HttpCancelled&) {
+            failure = "cancelled";
+        } catch (const HttpError& e) {
+            failure = e.what();
+        }
+        loading_ = false;
+        if (!pending_.empty())
+            continue;
+        if (failure.empty()) {
+            show(address, response);
+        } else {
+            showError(failure);
+        }
+    }
+}
+
+void QtBrowserView::show(const std::string& address, const HttpResponse& response) {
+    resources_.clear();
+    location_ = address;
+    const QByteArray bytes = QByteArray::fromStdString(response.body);
+    document()->setMetaInformation(QTextDocument::DocumentUrl, QString::fromStdString(address));
+    if (response.contentType.empty() || IsTextType(response.contentType, "text/html")) {
+        setHtml(
+            QString::fromStdString(MarkNewWindowLinks(Decoded(bytes, response.contentType).toStdString())));
+    } else if (IsTextType(response.contentType, "text/")) {
+        setPlainText(Decoded(bytes, response.contentType));
+    } else {
+        setPlainText(tr("This file cannot be shown here: %1").arg(QString::fromStdString(address)));
+    }
+    if (events_.documentComplete)
+        events_.documentComplete();
+}
+
+void QtBrowserView::showError(const std::string& message) {
+    resources_.clear();
+    location_ = kErrorLocation;
+    setHtml("<html><body><h3>" + tr("The page cannot be shown.") + "</h3><p>" +
+            QString::fromStdString(message).toHtmlEscaped() + "</p></body></html>");
+    if (events_.documentComplete)
+        events_.documentComplete();
+}
+
+QVariant QtBrowserView::loadResource(int type, const QUrl& name) {
+    const QUrl target = QUrl(QString::fromStdString(location_)).resolved(name);
+    const QString key = target.toString(QUrl::FullyEncoded);
+    if (const auto known = resources_.find(key); known != resources_.end())
+        return known->second;
+    QVariant resource;
+    const std::string address = key.toStdString();
+    // Only what the maker's site serves, only while no page is coming in, and never a local file.
+    const bool allowed =
+        (type == QTextDocument::ImageResource || type == QTextDocument::StyleSheetResource) &&
+        HostWithinDomain(HttpHost(address), site_.domain) && !loading_ && client_ != nullptr &&
+        resources_.size() < kMaxResources;
+    if (allowed) {
+        try {
+            const HttpResponse response = client_->get(address);
+            const QByteArray bytes = QByteArray::fromStdString(response.body);
+            resource = type == QTextDocument::StyleSheetResource ? QVariant(QString::fromUtf8(bytes))
+                                                                 : QVariant(bytes);
+        } catch (const HttpError&) {
+            // A picture that cannot be had is left out, as browsers do.
+        }
+    }
+    resources_[key] = resource;
+    return resource;
+}
+
+}  // namespace korvane
