@@ -57,7 +57,6 @@ int main(int argc, char** argv) {
     korvane::LangWindowLanguage language(lang, windowTexts);
     korvane::NoGatewayAccounts gateways;
     korvane::BuiltInTextsOnly packs;
-    korvane::NoPullAccountEditor pullEditor;
     korvane::PullRunner pullTool(korvane::EmbeddedOskelt(), program.absolutePath().toStdString(), *dialogs);
     korvane::NoService service;
     korvane::NoHelpWindow help;
@@ -73,7 +72,6 @@ int main(int argc, char** argv) {
     parts.looks = &looks;
     parts.gateways = &gateways;
     parts.packs = &packs;
-    parts.pullEditor = &pullEditor;
     parts.pullTool = &pullTool;
     parts.service = &service;
     parts.help = &help;
@@ -86,11 +84,12 @@ int main(int argc, char** argv) {
     parts.timeText = korvane::LocaleTimeText;
     parts.programFolder = program.absolutePath().toStdString();
     parts.programName = program.completeBaseName().toStdString();
+    parts.scrambler = &korvane::HostPasswordScrambler();
+    parts.unscramble = [](const std::string& stored) {
+        return korvane::HostPasswordScrambler().Scramble(stored, korvane::kUnscramble);
+    };
     if (HasNoDisplay()) {
         // Nobody sees the log page: its lines go to standard output as they come.
-        parts.unscramble = [](const std::string& stored) {
-            return korvane::ScramblePassword(stored, korvane::kUnscramble);
-        };
         parts.logEcho = [](const std::vector<std::string>& lines) {
             for (const auto& line : lines)
                 std::printf("%s\n", line.c_str());

@@ -11,8 +11,8 @@
 #include "LanguagePackList.h"
 #include "Looks.h"
 #include "MessagePump.h"
-#include "PullAccountEditor.h"
 #include "PullToolRunner.h"
+#include "ScramblePassword.h"
 #include "ServiceControl.h"
 #include "SettingsStore.h"
 #include "TrayHost.h"
@@ -29,7 +29,6 @@ struct MainFormParts {
     SettingsStore* settings = nullptr;
     GatewayPage* gateways = nullptr;
     LanguagePackList* packs = nullptr;
-    PullAccountEditor* pullEditor = nullptr;
     PullToolRunner* pullTool = nullptr;
     ServiceControl* service = nullptr;
     HelpWindows* help = nullptr;
@@ -44,6 +43,8 @@ struct MainFormParts {
     // The folder of the running program (ends without a slash) and its file name.
     std::string programFolder;
     std::string programName;
+    // The machine's password scrambler, for the passwords the editor stores.
+    const PasswordScrambler* scrambler = nullptr;
     // The plain text of a pull account's stored password.
     std::function<std::string(const std::string&)> unscramble;
     // Every log line also goes here when set (standard output when there is no display).

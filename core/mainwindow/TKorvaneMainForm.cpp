@@ -17,6 +17,7 @@
 #include "CommandLineTokenizer.h"
 #include "LogFile.h"
 #include "MemoStatusView.h"
+#include "PullAccountItem.h"
 #include "Startup.h"
 #include "TrayPictureChoice.h"
 #include "TrayPictures.h"
@@ -61,6 +62,15 @@ TKorvaneMainForm::TKorvaneMainForm(const MainFormParts& parts, QWidget* parent)
         PageControl1Change();
     });
     bindSettingsControls();
+    PullEditorParts editorParts;
+    editorParts.state = &state_;
+    editorParts.dialogs = parts_.dialogs;
+    editorParts.language = parts_.language;
+    editorParts.scrambler = parts_.scrambler;
+    editorParts.saveSettings = [this] { parts_.settings->saveSettings(); };
+    editorParts.showGetMail1 = [this] { ShowGetMail1(); };
+    pullEditor_ = std::make_unique<QtPullEditor>(*this, std::move(editorParts));
+    pullImport_ = std::make_unique<QtPullImport>(*this, *pullEditor_);
 }
 
 TKorvaneMainForm::~TKorvaneMainForm() {
@@ -251,7 +261,7 @@ void TKorvaneMainForm::pageControl1Change() {
 }
 
 void TKorvaneMainForm::oskeltFelderLeeren() {
-    parts_.pullEditor->oskeltFelderLeeren();
+    pullEditor_->oskeltFelderLeeren();
 }
 
 void TKorvaneMainForm::seedRandom() {
@@ -371,13 +381,6 @@ void TKorvaneMainForm::closeAllHelpWindows() {
     parts_.help->closeAll();
 }
 
-namespace {
-
-constexpr int kStoredPasswordRole = Qt::UserRole;
-constexpr int kPictureRole = Qt::UserRole + 1;
-
-}  // namespace
-
 void TKorvaneMainForm::bindSettingsControls() {
     timer1_ = new QTimer(this);
     timer1_->setObjectName("Timer1");
@@ -404,25 +407,13 @@ void TKorvaneMainForm::SetLangDll(const std::string& fileName) {
 }
 
 void TKorvaneMainForm::AddPullAccountRow(const PullAccountRow& row) {
-    auto* item = new QTreeWidgetItem(ui_->Oskelt_ListView);
-    item->setText(0, QString::fromStdString(row.server));
-    item->setText(1, QString::fromStdString(row.account));
-    item->setText(2, QString::fromStdString(row.options));
-    item->setData(0, kStoredPasswordRole, QByteArray::fromStdString(row.storedPassword));
-    item->setData(0, kPictureRole, row.picture);
+    WritePullAccountItem(*new QTreeWidgetItem(ui_->Oskelt_ListView), row);
 }
 
 std::vector<PullAccountRow> TKorvaneMainForm::PullAccountRows() const {
     std::vector<PullAccountRow> rows;
     for (int i = 0; i < ui_->Oskelt_ListView->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = ui_->Oskelt_ListView->topLevelItem(i);
-        PullAccountRow row;
-        row.server = item->text(0).toStdString();
-        row.account = item->text(1).toStdString();
-        row.options = item->text(2).toStdString();
-        row.storedPassword = item->data(0, kStoredPasswordRole).toByteArray().toStdString();
-        row.picture = item->data(0, kPictureRole).toInt();
-        rows.push_back(std::move(row));
+        rows.push_back(ReadPullAccountItem(*ui_->Oskelt_ListView->topLevelItem(i)));
     }
     return rows;
 }

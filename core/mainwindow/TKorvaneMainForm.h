@@ -11,6 +11,8 @@
 #include "MainFormParts.h"
 #include "MainFormState.h"
 #include "PullJob.h"
+#include "QtPullEditor.h"
+#include "QtPullImport.h"
 #include "RandomBit.h"
 #include "SettingsView.h"
 #include "StartupHost.h"
@@ -40,6 +42,7 @@ public:
     // Picks which of a pull account's two stored values holds the password; seeded at start-up.
     RandomBitSource& randomBits() { return randomBits_; }
     QTimer* Timer1() { return timer1_; }
+    QtPullEditor& pullEditor() { return *pullEditor_; }
 
     // SettingsView
     void SetLangDll(const std::string& fileName) override;
@@ -184,6 +187,8 @@ private:
         TKorvaneMainForm& form_;
     } jobEffects_{*this};
     PullJob pullJob_;
+    std::unique_ptr<QtPullEditor> pullEditor_;
+    std::unique_ptr<QtPullImport> pullImport_;
     bool noActivePage_ = false;
 };
 

@@ -9,10 +9,4 @@ public:
     virtual void oskeltFelderLeeren() = 0;  // editor empty and locked
 };
 
-// Until the editor exists: its fields are as the form was designed, empty.
-class NoPullAccountEditor final : public PullAccountEditor {
-public:
-    void oskeltFelderLeeren() override {}
-};
-
 }  // namespace korvane

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "CpuIdSource.h"
 #include "FakeDialogs.h"
 #include "MainFormParts.h"
 
@@ -94,12 +95,13 @@ struct FakeParts {
     CountingSettings settings;
     RecordingGateways gateways;
     BuiltInTextsOnly packs;
-    NoPullAccountEditor pullEditor;
     RecordingPullTool pullTool;
     FakeService service;
     NoHelpWindow help;
     FakeTray tray;
     PlainLooks looks;
+    FixedCpuId cpu{CpuIdLeaf1{0x000906EA, 0x00100800, 0x7FFAFBFF, 0xBFEBFBFF}};
+    PasswordScrambler scrambler{cpu};
     bool systemAccount = false;
 
     MainFormParts parts() {
@@ -110,7 +112,6 @@ struct FakeParts {
         p.settings = &settings;
         p.gateways = &gateways;
         p.packs = &packs;
-        p.pullEditor = &pullEditor;
         p.pullTool = &pullTool;
         p.service = &service;
         p.help = &help;
@@ -122,6 +123,7 @@ struct FakeParts {
         p.osVersionText = [] { return std::string("6.1.0 (Linux)"); };
         p.dateText = [](std::time_t) { return std::string("01/01/1970"); };
         p.timeText = [](std::time_t) { return std::string("00:00:00"); };
+        p.scrambler = &scrambler;
         p.unscramble = [](const std::string& stored) { return "plain:" + stored; };
         p.programFolder = "/opt/korvane";
         p.programName = "Korvane";

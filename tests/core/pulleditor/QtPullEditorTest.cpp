@@ -135,7 +135,7 @@ TEST(QtPullEditor, SaveWritesTheSettingsFileAndARemovalWaitsForTheNextSave) {
     {
         test::WindowWithEditor w;
         SettingsFileStore store(ini, w.form, w.form.formState(), w.scrambler, w.form.randomBits());
-        w.settings = &store;
+        w.form.setSettingsStore(store);
         auto& ui = w.form.ui();
         ui.cmdOskelt_Neu->click();
         QTest::keyClicks(ui.edtPopServer, "pop.new");
@@ -153,6 +153,7 @@ TEST(QtPullEditor, SaveWritesTheSettingsFileAndARemovalWaitsForTheNextSave) {
         QTest::keyClick(ui.Oskelt_ListView, Qt::Key_Delete);
         EXPECT_TRUE(w.form.PullAccountRows().empty());
         EXPECT_EQ(test::TempDir::read(ini), saved);
+        w.form.setSettingsStore(w.fakes.settings);
     }
     test::WindowWithEditor again;
     SettingsFileStore store(ini, again.form, again.form.formState(), again.scrambler,

@@ -6,7 +6,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "QtPullImport.h"
 #include "TempDir.h"
 #include "WindowWithEditor.h"
 #include "ui_TKorvaneMainForm.h"
@@ -16,7 +15,6 @@ namespace {
 
 TEST(QtPullImport, TheButtonTakesTheFilesAccountsIntoTheWindowsList) {
     test::WindowWithEditor w;
-    QtPullImport importer(w.form, w.binding);
     auto& ui = w.form.ui();
     w.form.AddPullAccountRow(w.row("pop.example", "anna", "", "old", false));
     const test::TempDir folder;

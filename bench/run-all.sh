@@ -1,0 +1,8 @@
+#!/bin/sh
+# Runs every benchmark against its peer, side by side in one run; prints the ratios. Not part of the
+# tests. Needs root (private network namespaces, the servers' well-known ports).
+set -eu
+build_dir=${1:-build/run}
+here=$(dirname "$0")
+"$here/pulltool/run.sh" "$build_dir"
+"$here/gateway/run.sh"
