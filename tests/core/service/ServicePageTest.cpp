@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "FakeDialogs.h"
+#include "FakeServiceBackend.h"
+#include "ServicePage.h"
+#include "TempDir.h"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using Events = std::vector<std::string>;
+
+class TextIds final : public WindowLanguage {
+public:
+    std::string text(int id) override { return "T" + std::to_string(id); }
+    void applyLanguage(bool) override {}
+    std::string langDll() override { return {}; }
+    void setLangDll(const std::string&) override {}
+    void updateStatusCaption(int) override {}
+};
+
+// The window's side, recording what the service page does to it in one list with the page's other
+// effects, so their order shows.
+class FakeWindow final : public ServicePageWindow {
+public:
+    explicit FakeWindow(Events& events) : events_(events) {}
+    int activePageIndex() const override { return page; }
+    void showServiceState(const std::string& text, const ServiceStateLook& look) override {
+        shown = look;
+        shownText = text;
+        events_.push_back("show " + text);
+    }
+    void saveSettings() override {
+        events_.push_back("save");
+        if (saveFails)
+            throw std::runtime_error("Korvane.ini: No space left on device");
+    }
+    void closeWindow() override { events_.push_back("close"); }
+
+    int page = kSettingsPageIndex;
+    bool saveFails = false;
+    std::optional<ServiceStateLook> shown;
+    std::string shownText;
+
+private:
+    Events& events_;
+};
+
+class ServicePageTest : public ::testing::Test {
+protected:
+    ServicePageTest() {
+        ServicePageParts parts;
+        parts.backend = &backend_;
+        parts.dialogs = &dialogs_;
+        parts.language = &texts_;
+        parts.programFolder = temp_.path().string();
+        parts.serviceProgram = kProgramBytes;
+        parts.startProgram = [this](const DetachedRequest& request) {
+            std::string line = "start " + request.program;
+            for (const auto& argument : request.arguments)
+                line += " " + argument;
+            events_.push_back(line);
+        };
+        parts.terminate = [this] { events_.push_back("terminate"); };
+        page_ = std::make_unique<ServicePage>(parts);
+        page_->setWindow(&window_);
+    }
+
+    void install(ServiceState state) { backend_.services["KorvaneSVC"] = state; }
+    std::string programPath() const { return (temp_ / "Korvane_svc").string(); }
+    // The backend's calls apart from opening and closing the connection.
+    Events requests() const {
+        Events out;
+        for (const auto& call : backend_.calls) {
+            if (call != "connect" && call != "disconnect")
+                out.push_back(call);
+        }
+        return out;
+    }
+
+    static constexpr std::string_view kProgramBytes =
+        "\x7f"
+        "ELF service program";
+    test::TempDir temp_;
+    FakeServiceBackend backend_;
+    FakeDialogs dialogs_;
+    TextIds texts_;
+    Events events_;
+    FakeWindow window_{events_};
+    std::unique_ptr<ServicePage> page_;
+};
+
+// --- State display ------------------------------------------------------------------------------------
+
+struct DisplayCase {
+    const char* name;
+    std::optional<ServiceState> installed;  // nothing: not installed
+    const char* text;
+    std::uint32_t rgb;
+    bool install, run, stop, uninstall;
+};
+
+void PrintTo(const DisplayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ServiceStateDisplayTest : public ServicePageTest, public ::testing::WithParamInterface<DisplayCase> {};
+
+TEST_P(ServiceStateDisplayTest, ShowsTheStateAndTheButtonsThatApply) {
+    if (GetParam().installed)
+        install(*GetParam().installed);
+    page_->PageControl1Change();
+    ASSERT_TRUE(window_.shown);
+    EXPECT_EQ(window_.shownText, GetParam().text);
+    EXPECT_EQ(window_.shown->rgb, GetParam().rgb);
+    EXPECT_EQ(window_.shown->install, GetParam().install);
+    EXPECT_EQ(window_.shown->run, GetParam().run);
+    EXPECT_EQ(window_.shown->stop, GetParam().stop);
+    EXPECT_EQ(window_.shown->uninstall, GetParam().uninstall);
+    EXPECT_EQ(backend_.openConnections, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ServiceStateDisplayTest,
+    ::testing::Values(
+        DisplayCase{"NotInstalled", std::nullopt, "T80", 0xFF0000, true, false, false, false},
+        DisplayCase{"Running", ServiceState::Running, "T78", 0x008000, false, false, true, true},
+        DisplayCase{"Stopped", ServiceState::Stopped, "T79", 0x808000, false, true, false, true},
+        DisplayCase{"Starting", ServiceState::StartPending, "T79", 0x808000, false, true, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ServicePageTest, WithoutAServiceManagerTheDisplayStaysAsItWas) {
+    backend_.managerUp = false;
+    install(ServiceState::Running);
+    page_->PageControl1Change();
+    EXPECT_FALSE(window_.shown);
+    EXPECT_EQ(backend_.calls, Events{"connect"});
+}
+
+TEST_F(ServicePageTest, OtherPagesNeverAskTheServiceManager) {
+    install(ServiceState::Running);
+    for (const int page : {0, 1, 3, -1}) {
+        window_.page = page;
+        page_->PageControl1Change();
+    }
+    EXPECT_TRUE(backend_.calls.empty());
+    EXPECT_FALSE(window_.shown);
+}
+
+// --- Install ------------------------------------------------------------------------------------------
+
+TEST_F(ServicePageTest, InstallWritesTheServiceProgramSavesStartsItAndClosesTheWindow) {
+    temp_.write("Korvane_svc", "an older service program, longer than the new one");
+    page_->ToolButton1Click();
+    EXPECT_EQ(test::TempDir::read(programPath()), std::string(kProgramBytes));
+    struct stat info {};
+    ASSERT_EQ(::stat(programPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    EXPECT_EQ(events_, (Events{"save", "start " + programPath() + " -install", "close"}));
+    EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(ServicePageTest, InstallIntoAFolderThatCannotBeWrittenSaysSoAndStops) {
+    // A folder that is a file cannot take the program, whoever runs the test.
+    const fs::path folder = temp_.write("Korvane", "");
+    ServicePageParts parts;
+    parts.backend = &backend_;
+    parts.dialogs = &dialogs_;
+    parts.language = &texts_;
+    parts.programFolder = folder.string();
+    parts.serviceProgram = kProgramBytes;
+    parts.startProgram = [this](const DetachedRequest&) { events_.push_back("start"); };
+    parts.terminate = [this] { events_.push_back("terminate"); };
+    ServicePage page(parts);
+    page.setWindow(&window_);
+
+    page.ToolButton1Click();
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].kind, BoxKind::Error);
+    EXPECT_EQ(dialogs_.shown[0].buttons, std::vector<BoxButton>{BoxButton::Ok});
+    EXPECT_EQ(dialogs_.shown[0].text, "Stellen Sie sicher, dass Sie über Schreibrechte auf den Ordner\r" +
+                                          folder.string() + "/\rverfügen!");
+    EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(ServicePageTest, InstallStopsWhenTheSettingsCannotBeSaved) {
+    window_.saveFails = true;
+    page_->ToolButton1Click();
+    EXPECT_EQ(events_, Events{"save"});
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].text, "Korvane.ini: No space left on device");
+}
+
+// --- Run, Stop, Uninstall -----------------------------------------------------------------------------
+
+TEST_F(ServicePageTest, RunStartsTheServiceAndEndsTheProgram) {
+    install(ServiceState::Stopped);
+    page_->ToolButton3Click();
+    EXPECT_EQ(requests(), (Events{"exists KorvaneSVC", "start KorvaneSVC"}));
+    EXPECT_EQ(events_, Events{"terminate"});
+}
+
+TEST_F(ServicePageTest, RunThatCannotStartTheServiceKeepsTheProgramAndShowsTheState) {
+    install(ServiceState::Stopped);
+    backend_.startRefused = true;
+    page_->ToolButton3Click();
+    EXPECT_EQ(events_, Events{"show T79"});
+    EXPECT_EQ(backend_.openConnections, 0);
+}
+
+TEST_F(ServicePageTest, RunWithoutTheServiceDoesNothing) {
+    page_->ToolButton3Click();
+    EXPECT_EQ(requests(), Events{"exists KorvaneSVC"});
+    EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(ServicePageTest, StopOnlyAsksTheServiceToStop) {
+    install(ServiceState::Running);
+    page_->ToolButton5Click();
+    EXPECT_EQ(requests(), (Events{"exists KorvaneSVC", "stop KorvaneSVC"}));
+    EXPECT_TRUE(events_.empty());  // the service's "stop" ends the program, the display is not refreshed
+}
+
+TEST_F(ServicePageTest, UninstallWithoutTheServiceProgramDoesNothingAtAll) {
+    install(ServiceState::Running);
+    page_->ToolButton4Click();
+    EXPECT_TRUE(backend_.calls.empty());
+    EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(ServicePageTest, UninstallStopsTheServiceEndsTheProgramAndRemovesTheService) {
+    temp_.write("Korvane_svc", "program");
+    install(ServiceState::Running);
+    page_->ToolButton4Click();
+    EXPECT_EQ(requests(),
+              (Events{"exists KorvaneSVC", "stop KorvaneSVC", "exists KorvaneSVC", "state KorvaneSVC"}));
+    EXPECT_EQ(events_, (Events{"terminate", "start " + programPath() + " -uninstall", "show T79"}));
+}
+
+TEST_F(ServicePageTest, UninstallOfAServiceAlreadyGoneKeepsTheProgramAndStillRemoves) {
+    temp_.write("Korvane_svc", "program");
+    page_->ToolButton4Click();
+    EXPECT_EQ(events_, (Events{"start " + programPath() + " -uninstall", "show T80"}));
+}
+
+// --- The service's "stop" and the stop when the program ends ------------------------------------------
+
+struct CommandCase {
+    const char* name;
+    std::string data;
+    bool serviceInstalled;
+    bool managerUp;
+    bool ends;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StopCommandTest : public ServicePageTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(StopCommandTest, EndsTheProgramOnStopWhereTheServiceCanBeOpened) {
+    if (GetParam().serviceInstalled)
+        install(ServiceState::Running);
+    backend_.managerUp = GetParam().managerUp;
+    CopyDataRecord record;
+    record.data = GetParam().data;
+    page_->WMCopyData(record);
+    EXPECT_EQ(events_, GetParam().ends ? Events{"terminate"} : Events{});
+    for (const auto& request : requests())
+        EXPECT_EQ(request, "exists KorvaneSVC");  // nothing else is asked of the service
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, StopCommandTest,
+                         ::testing::Values(CommandCase{"Stop", "stop\0"s, true, true, true},
+                                           CommandCase{"StopWithoutZeroByte", "stop", true, true, true},
+                                           CommandCase{"Capitalised", "Stop\0"s, true, true, false},
+                                           CommandCase{"Capitals", "STOP\0"s, true, true, false},
+                                           CommandCase{"TrailingCharacters", "stop!\0"s, true, true, false},
+                                           CommandCase{"Empty", "", true, true, false},
+                                           CommandCase{"LongWithoutZero", std::string(300, 'a'), true, true,
+                                                       false},
+                                           CommandCase{"ServiceRemoved", "stop\0"s, false, true, false},
+                                           CommandCase{"NoServiceManager", "stop\0"s, true, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ServicePageTest, EndingFromTheWindowStopsAnInstalledServiceWhateverItsState) {
+    install(ServiceState::Stopped);
+    page_->stopQuietly();
+    EXPECT_EQ(requests(), (Events{"exists KorvaneSVC", "stop KorvaneSVC"}));
+    backend_.calls.clear();
+    backend_.services.clear();
+    page_->stopQuietly();
+    EXPECT_EQ(requests(), Events{"exists KorvaneSVC"});
+}
+
+}  // namespace
+}  // namespace korvane
