@@ -87,18 +87,26 @@ void Write(IniDocument& file, std::string_view key, std::string_view value) {
     file.SetValue(kVelmoraSection, key, value);
 }
 
+void DeleteAccountGroup(IniDocument& file, long long number) {
+    for (const std::string_view suffix : kAccountKeys)
+        file.DeleteKey(kVelmoraSection, Key(number, suffix));
+}
+
 void RemoveStoredAccounts(IniDocument& file) {
+    // Every group the load reads goes too, also one whose "Server" key is spelt in other letter case;
+    // left behind, it would come back as a further account at every start.
+    const std::set<int> loaded = StoredAccountNumbers(file);
     for (const std::string& key : file.KeyNames(kVelmoraSection)) {
         if (key.size() < kServer.size() ||
             key.compare(key.size() - kServer.size(), kServer.size(), kServer) != 0)
             continue;
         const long long m =
             ParseProfileInteger(std::string_view(key).substr(0, key.size() - kServer.size())).value_or(0);
-        if (!ValueExists(file, Key(m, kServer)))
-            continue;
-        for (const std::string_view suffix : kAccountKeys)
-            file.DeleteKey(kVelmoraSection, Key(m, suffix));
+        if (ValueExists(file, Key(m, kServer)))
+            DeleteAccountGroup(file, m);
     }
+    for (const int n : loaded)
+        DeleteAccountGroup(file, n);
 }
 
 }  // namespace

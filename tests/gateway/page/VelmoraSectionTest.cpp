@@ -169,9 +169,11 @@ TEST(VelmoraSection, SaveRemovesWhatTheListNoLongerHas) {
     EXPECT_EQ(Servers(Read(after.Serialize())), (std::vector<std::string>{"a", "b"}));
 }
 
+// Numbering gaps, and a group whose server key is spelt in capitals, which the save must remove as well or
+// it would come back as one more account at every start.
 TEST(VelmoraSection, LoadThenSaveKeepsEveryAccount) {
     const std::string before =
-        Section({"OnlyLocalhost=0", "1Server=a", "1Username=x", "1Active=1", "3Server=c", "3Username=z",
+        Section({"OnlyLocalhost=0", "1Server=a", "1Username=x", "1Active=1", "3SERVER=c", "3Username=z",
                  "3LocalPort=40", "5Server=e", "IP1=1.2.3.4"});
     const auto loaded = Read(before);
     const auto reloaded = Read(Write(before, loaded));
