@@ -67,6 +67,7 @@ TWeb::TWeb(const WebWindowParts& parts, QWidget* parent)
     });
     connect(ui_->Button2, &QPushButton::clicked, this, [this] { done(kOkResult); });
 
+    setSizeable(false);
     // The bottom row keeps its right-anchored controls at their distance from the right edge.
     panelWidth_ = width();
     progressWidth_ = ui_->ProgressBar1->width();
@@ -99,6 +100,24 @@ void TWeb::layOutLanguageRow() {
     progressWidth_ = row.button2Left - 8;
     ui_->ProgressBar1->setGeometry(kRowLeft, ui_->ProgressBar1->y(), std::max(0, progressWidth_),
                                    ui_->ProgressBar1->height());
+}
+
+void TWeb::setSizeable(bool sizeable) {
+    sizeable_ = sizeable;
+    if (sizeable) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        setFixedSize(size());
+    }
+}
+
+void TWeb::setClientSize(int width, int height) {
+    if (sizeable_) {
+        resize(width, height);
+    } else {
+        setFixedSize(width, height);
+    }
 }
 
 void TWeb::setCaption(const std::string& text) {
@@ -150,7 +169,7 @@ WindowGeometry TWeb::geometry() {
 }
 
 void TWeb::setGeometry(const WindowGeometry& geometry) {
-    resize(geometry.width, geometry.height);
+    setClientSize(geometry.width, geometry.height);
     move(geometry.left, geometry.top);
 }
 

@@ -51,6 +51,9 @@ public:
     void layOutLanguageRow();
     // The window is going away: a download stops at its next step.
     void prepareToClose();
+    // A window with a dialog border keeps the size its code gives it; a sizeable one the user may resize.
+    void setSizeable(bool sizeable);
+    void setClientSize(int width, int height);
 
     // WebWindowView
     void setCaption(const std::string& text) override;
@@ -86,6 +89,7 @@ private:
     std::function<void()> closeHandler_;
     int panelWidth_ = 0;
     int progressWidth_ = 0;
+    bool sizeable_ = false;
 };
 
 }  // namespace korvane

@@ -1,0 +1,66 @@
+#include "AboutCommand.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <memory>
+
+#include "TInfoForm.h"
+#include "ui_TInfoForm.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr int kCaption = 106;
+constexpr int kProgramName = 9;
+constexpr int kPullToolFrame = 107;
+constexpr int kGatewayFrame = 108;
+constexpr int kPullToolCredits = 109;
+constexpr int kGatewayCredits = 110;
+constexpr int kHelpButtonPadding = 32;
+
+QString Shown(const std::string& text) {
+    QString shown = QString::fromStdString(text);
+    shown.replace('\r', '\n');
+    return shown;
+}
+
+}  // namespace
+
+void AboutCommand::bind(QAction& about3, QAction& about2, QAction& help1, QWidget& owner) {
+    help1_ = &help1;
+    owner_ = &owner;
+    connect(&about3, &QAction::triggered, this, &AboutCommand::About3Click);
+    connect(&about2, &QAction::triggered, this, &AboutCommand::About3Click);
+}
+
+void AboutCommand::About3Click() {
+    Lang& lang = *parts_.lang;
+    const auto box =
+        std::make_unique<TInfoForm>(parts_.addresses, lang.programFolder(), *parts_.opener, owner_);
+    parts_.skins->skinWindow(box.get());
+    auto& ui = box->ui();
+
+    // The help button carries the help command's picture and its caption as the menu shows it.
+    if (parts_.helpPicture)
+        ui.BitBtn4->setIcon(QIcon(parts_.helpPicture()));
+    const QString helpCaption = help1_ ? help1_->text() : QString();
+    ui.BitBtn4->setText(helpCaption);
+    ui.BitBtn4->resize(QFontMetrics(box->font()).horizontalAdvance(helpCaption) + kHelpButtonPadding,
+                       ui.BitBtn4->height());
+    if (help1_)
+        connect(ui.BitBtn4, &QPushButton::clicked, help1_, &QAction::trigger);
+
+    box->setWindowTitle(QString::fromStdString(lang.GetLangString(lang.LangDll, kCaption)));
+    ui.Label1->setText(
+        QString::fromStdString(lang.GetLangString(lang.LangDll, kProgramName) + " " + parts_.programVersion));
+    ui.GroupBox2->setTitle(QString::fromStdString(lang.GetLangString(lang.LangDll, kPullToolFrame)));
+    ui.GroupBox3->setTitle(QString::fromStdString(lang.GetLangString(lang.LangDll, kGatewayFrame)));
+    ui.Label4->setText(Shown(lang.GetLangString(lang.LangDll, kPullToolCredits)));
+    ui.Label5->setText(Shown(lang.GetLangString(lang.LangDll, kGatewayCredits)));
+    if (onShow)
+        onShow(*box);
+    box->exec();
+}
+
+}  // namespace korvane
