@@ -13,31 +13,20 @@ constexpr int kSendingText = 91;
 void GatewayStatusTimer::TimerStatusTimer() {
     const TStatus now = accounts_.CombinedStatus();
     MainFormState& state = *parts_.state;
-    if (now == state.GatewayStatus)
+    if (now == state.GatewayStatus || now == TStatus::sService)
         return;
-    WindowLanguage& language = *parts_.language;
     GatewayPageView& view = *parts_.view;
-    switch (now) {
-        case TStatus::sInaktiv:
-            view.setPagePicture(kPageInactivePicture);
-            state.GatewayStatus = now;
-            parts_.updateTrayIcon();
-            language.updateStatusCaption(1);
-            break;
-        case TStatus::sOnline:
-            view.setPagePicture(kPageSendingPicture);
-            state.GatewayStatus = now;
-            parts_.updateTrayIcon();
-            view.setPageCaption(language.text(kPageText) + " (" + language.text(kSendingText) + ")");
-            break;
-        case TStatus::sOffline:
-            view.setPagePicture(kPageWaitingPicture);
-            state.GatewayStatus = now;
-            parts_.updateTrayIcon();
-            view.setPageCaption(language.text(kPageText) + " (" + language.text(kWaitingText) + ")");
-            break;
-        case TStatus::sService:
-            return;
+    view.setPagePicture(now == TStatus::sOnline    ? kPageSendingPicture
+                        : now == TStatus::sOffline ? kPageWaitingPicture
+                                                   : kPageInactivePicture);
+    state.GatewayStatus = now;
+    parts_.updateTrayIcon();
+    WindowLanguage& language = *parts_.language;
+    if (now == TStatus::sInaktiv) {
+        language.updateStatusCaption(1);
+    } else {
+        const int stateText = now == TStatus::sOnline ? kSendingText : kWaitingText;
+        view.setPageCaption(language.text(kPageText) + " (" + language.text(stateText) + ")");
     }
     parts_.pump->run();
 }
