@@ -17,11 +17,6 @@ void InitialiseCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-struct SList {
-    curl_slist* list = nullptr;
-    ~SList() { curl_slist_free_all(list); }
-};
-
 }  // namespace
 
 // What one GET collects while libcurl runs it.
@@ -49,11 +44,31 @@ struct CurlHttpClient::Transfer {
 CurlHttpClient::CurlHttpClient(HttpSettings settings) : settings_(std::move(settings)) {
     InitialiseCurlOnce();
     handle_ = curl_easy_init();
+    if (handle_ == nullptr)
+        return;
+    if (!settings_.accept.empty())
+        headers_ = curl_slist_append(nullptr, ("Accept: " + settings_.accept).c_str());
+    // What stays the same for every transfer of this client, its cookie store above all.
+    CURL* curl = static_cast<CURL*>(handle_);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings_.connectTimeout.count()));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings_.stallTimeout.count()));
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+    if (!settings_.userAgent.empty())
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, settings_.userAgent.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(headers_));
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CurlHttpClient::onHeader);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlHttpClient::onBody);
 }
 
 CurlHttpClient::~CurlHttpClient() {
     if (handle_)
         curl_easy_cleanup(static_cast<CURL*>(handle_));
+    curl_slist_free_all(static_cast<curl_slist*>(headers_));
 }
 
 std::size_t CurlHttpClient::onHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -106,30 +121,13 @@ HttpResponse CurlHttpClient::get(const std::string& url, const HttpProgress& pro
     CURL* curl = static_cast<CURL*>(handle_);
     Transfer t{progress, settings_.maxBodyBytes};
     char errorText[CURL_ERROR_SIZE] = {};
-    SList headers;
-    if (!settings_.accept.empty())
-        headers.list = curl_slist_append(headers.list, ("Accept: " + settings_.accept).c_str());
-
-    curl_easy_reset(curl);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings_.connectTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings_.stallTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");  // cookies kept in memory for this client
-    if (!settings_.userAgent.empty())
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, settings_.userAgent.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CurlHttpClient::onHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlHttpClient::onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
 
     const CURLcode result = curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     if (t.begun && progress.workEnd)
         progress.workEnd();
     if (t.failure)

@@ -25,7 +25,8 @@ private:
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user);
 
     HttpSettings settings_;
-    void* handle_ = nullptr;  // CURL*
+    void* handle_ = nullptr;   // CURL*
+    void* headers_ = nullptr;  // curl_slist*, the request's extra headers
     bool busy_ = false;
 };
 
