@@ -16,6 +16,7 @@
 #include "OsInfo.h"
 #include "PullRunner.h"
 #include "QtDialogs.h"
+#include "QtGatewayPage.h"
 #include "QtMessagePump.h"
 #include "QtTrayHost.h"
 #include "QtWindowTextTarget.h"
@@ -55,7 +56,6 @@ int main(int argc, char** argv) {
     korvane::Lang lang(program.absolutePath().toStdString(), pump);
     korvane::WindowTexts windowTexts(lang, dialogs->texts(), pump);
     korvane::LangWindowLanguage language(lang, windowTexts);
-    korvane::NoGatewayAccounts gateways;
     korvane::BuiltInTextsOnly packs;
     korvane::PullRunner pullTool(korvane::EmbeddedOskelt(), program.absolutePath().toStdString(), *dialogs);
     korvane::NoService service;
@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     parts.settings = &noSettingsYet;
     korvane::PlainLooks looks;
     parts.looks = &looks;
-    parts.gateways = &gateways;
+    korvane::NoGatewayAccounts noGatewaysYet;  // until the window exists to bind the gateway page to
+    parts.gateways = &noGatewaysYet;
     parts.packs = &packs;
     parts.pullTool = &pullTool;
     parts.service = &service;
@@ -105,6 +106,14 @@ int main(int argc, char** argv) {
                                         form, form.formState(), korvane::HostPasswordScrambler(),
                                         form.randomBits());
     form.setSettingsStore(settings);
+    korvane::QtGatewayPageParts gatewayParts;
+    gatewayParts.dialogs = dialogs.get();
+    gatewayParts.language = &language;
+    gatewayParts.pump = &pump;
+    gatewayParts.scrambler = &korvane::HostPasswordScrambler();
+    gatewayParts.settingsFile = korvane::SettingsFileFor(program.absoluteFilePath().toStdString());
+    korvane::QtGatewayPage gatewayPage(form, gatewayParts);
+    form.setGatewayPage(gatewayPage.seam());
     if (auto* onScreen = dynamic_cast<korvane::QtDialogs*>(dialogs.get()))
         onScreen->setParent(&form);
     form.FormCreate(arguments);

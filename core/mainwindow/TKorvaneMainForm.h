@@ -39,6 +39,8 @@ public:
 
     // The settings file is bound once the window exists, since it reads into and saves from it.
     void setSettingsStore(SettingsStore& settings) { parts_.settings = &settings; }
+    // The gateway page binds itself to the window's controls, so it too comes after the window.
+    void setGatewayPage(GatewayPage& gateways) { parts_.gateways = &gateways; }
     // Picks which of a pull account's two stored values holds the password; seeded at start-up.
     RandomBitSource& randomBits() { return randomBits_; }
     QTimer* Timer1() { return timer1_; }
