@@ -30,9 +30,9 @@ private:
     std::map<int, QSocketNotifier*> connections_;
 };
 
-// The channel at its place for this user, or nothing when its folder fails its checks or another
-// Korvane of the same user already listens there; the reason then goes to standard error, and this
-// Korvane runs on without hearing the service.
+// The channel at its place for this user, taken over from any Korvane that listened there before, or
+// nothing when its folder fails its checks; the reason then goes to standard error, and this Korvane
+// runs on without hearing the service.
 std::unique_ptr<StopChannelReceiver> OpenStopChannel();
 
 }  // namespace korvane

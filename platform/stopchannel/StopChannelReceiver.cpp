@@ -23,17 +23,6 @@ constexpr int kBacklog = 8;
     throw std::system_error(errno, std::generic_category(), what);
 }
 
-// Whether a program still listens on the socket file.
-bool SomebodyListens(const sockaddr_un& address) {
-    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (probe < 0)
-        return false;
-    const int result = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    const int error = errno;
-    ::close(probe);
-    return result == 0 || error == EAGAIN;
-}
-
 }  // namespace
 
 StopChannelReceiver::StopChannelReceiver(std::string socketPath) : path_(std::move(socketPath)) {
@@ -46,11 +35,13 @@ StopChannelReceiver::StopChannelReceiver(std::string socketPath) : path_(std::mo
     const auto* raw = reinterpret_cast<const sockaddr*>(&*address);
     if (::bind(listening_, raw, sizeof *address) != 0) {
         const int error = errno;
-        if (error != EADDRINUSE || SomebodyListens(*address)) {
+        if (error != EADDRINUSE) {
             ::close(listening_);
             throw std::system_error(error, std::generic_category(), path_);
         }
-        // Left behind by a program that ended without removing it.
+        // Left behind by a program that ended, or held by one that is ending: after Run or Install the
+        // service starts the new Korvane while the old one may still be on its way out, and the new one
+        // is the one the service must reach. The newest Korvane takes the name.
         ::unlink(path_.c_str());
         if (::bind(listening_, raw, sizeof *address) != 0) {
             const int again = errno;

@@ -18,8 +18,8 @@ namespace korvane {
 // heard; others are cut off as soon as they connect.
 class StopChannelReceiver {
 public:
-    // Listens on `socketPath`, whose folder the caller has checked. A socket left behind by a program that
-    // ended is replaced; one that another program still listens on is left alone and this throws.
+    // Listens on `socketPath`, whose folder the caller has checked. A socket already there is replaced,
+    // also one that another program still listens on: the newest listener is the one commands reach.
     // Throws std::system_error.
     explicit StopChannelReceiver(std::string socketPath);
     ~StopChannelReceiver();

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         }
         Report("timeout");
     } catch (const std::exception& e) {
-        Report(std::string("channel-busy ") + e.what());
+        Report(std::string("no-channel ") + e.what());
     }
     return 1;
 }

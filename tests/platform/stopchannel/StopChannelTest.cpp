@@ -6,8 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
-#include <system_error>
 
 #include "StopChannelReceiver.h"
 #include "StopChannelSender.h"
@@ -92,12 +92,18 @@ TEST_F(StopChannelTest, TakesOverASocketLeftByAProgramThatEnded) {
     EXPECT_TRUE(receiver.waitForRecord(5s));
 }
 
-TEST_F(StopChannelTest, LeavesTheSocketOfAProgramStillListening) {
-    StopChannelReceiver first(socketPath());
-    EXPECT_THROW(StopChannelReceiver second(socketPath()), std::system_error);
-    // The first one still has its socket, also after the second gave up.
+// After Run the service starts a new Korvane while the old one may still be ending: the new one must get
+// the service's "stop".
+TEST_F(StopChannelTest, TheNewestListenerTakesTheChannel) {
+    auto older = std::make_unique<StopChannelReceiver>(socketPath());
+    StopChannelReceiver newer(socketPath());
     EXPECT_TRUE(SendCopyData(socketPath(), CommandRecord("stop")));
-    EXPECT_TRUE(first.waitForRecord(5s));
+    EXPECT_TRUE(newer.waitForRecord(5s));
+    EXPECT_FALSE(older->waitForRecord(100ms));
+    // The older one, ending, leaves the newer one's socket in place.
+    older.reset();
+    EXPECT_TRUE(SendCopyData(socketPath(), CommandRecord("stop")));
+    EXPECT_TRUE(newer.waitForRecord(5s));
 }
 
 TEST_F(StopChannelTest, ConnectionsWithoutAWholeRecordYieldNothingAndAreClosed) {
