@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <memory>
 
+#include "DisplayedText.h"
 #include "TInfoForm.h"
 #include "ui_TInfoForm.h"
 
@@ -18,12 +19,6 @@ constexpr int kGatewayFrame = 108;
 constexpr int kPullToolCredits = 109;
 constexpr int kGatewayCredits = 110;
 constexpr int kHelpButtonPadding = 32;
-
-QString Shown(const std::string& text) {
-    QString shown = QString::fromStdString(text);
-    shown.replace('\r', '\n');
-    return shown;
-}
 
 }  // namespace
 
@@ -56,8 +51,8 @@ void AboutCommand::About3Click() {
         QString::fromStdString(lang.GetLangString(lang.LangDll, kProgramName) + " " + parts_.programVersion));
     ui.GroupBox2->setTitle(QString::fromStdString(lang.GetLangString(lang.LangDll, kPullToolFrame)));
     ui.GroupBox3->setTitle(QString::fromStdString(lang.GetLangString(lang.LangDll, kGatewayFrame)));
-    ui.Label4->setText(Shown(lang.GetLangString(lang.LangDll, kPullToolCredits)));
-    ui.Label5->setText(Shown(lang.GetLangString(lang.LangDll, kGatewayCredits)));
+    ui.Label4->setText(DisplayedText(lang.GetLangString(lang.LangDll, kPullToolCredits)));
+    ui.Label5->setText(DisplayedText(lang.GetLangString(lang.LangDll, kGatewayCredits)));
     if (onShow)
         onShow(*box);
     box->exec();

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <memory>
 
+#include "DisplayedText.h"
 #include "LanghelpPictures.h"
 #include "ProfileFile.h"
 #include "TWeb.h"
@@ -20,12 +21,6 @@ constexpr int kLanguageWindowCaption = 118;
 constexpr int kCloseCaption = 119;
 constexpr int kExtractCaption = 120;
 constexpr int kWaitingText = 125;
-
-QString Shown(const std::string& text) {
-    QString shown = QString::fromStdString(text);
-    shown.replace('\r', '\n');
-    return shown;
-}
 
 }  // namespace
 
@@ -71,7 +66,7 @@ void LanguageChoice::SpeedButtonLngClick() {
     web_.state->WebPage = kLanguagePage;
     window->ui().Image2->setPixmap(InternetPicture());
     window->setCaption(lang.GetLangString(lang.LangDll, kLanguageWindowCaption));
-    window->ui().Label2->setText(Shown(lang.GetLangString(lang.LangDll, kWaitingText)));
+    window->ui().Label2->setText(DisplayedText(lang.GetLangString(lang.LangDll, kWaitingText)));
     window->ui().Button1->setText(QString::fromStdString(lang.GetLangString(lang.LangDll, kCloseCaption)));
     window->ui().Button2->setText(QString::fromStdString(lang.GetLangString(lang.LangDll, kExtractCaption)));
     window->layOutLanguageRow();

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "DisplayedText.h"
 #include "LanghelpPictures.h"
 #include "StripMenuCaption.h"
 #include "ui_TWeb.h"
@@ -17,13 +18,6 @@ constexpr int kWaitingText = 125;
 constexpr int kCloseCaption = 119;
 constexpr int kHelpWidth = 500;
 constexpr int kHelpHeight = 400;
-
-QString Shown(const std::string& text) {
-    // A stored line break is a CR; labels break lines at LF.
-    QString shown = QString::fromStdString(text);
-    shown.replace('\r', '\n');
-    return shown;
-}
 
 }  // namespace
 
@@ -77,7 +71,7 @@ void HelpWindowCommand::layOutBottomRow(TWeb& window) {
     Lang& lang = *web_.lang;
     window.setCaption(help1_ ? StripMenuCaption(help1_->text().toStdString()) : std::string());
     window.ui().Label1->hide();
-    window.ui().Label2->setText(Shown(lang.GetLangString(lang.LangDll, kWaitingText)));
+    window.ui().Label2->setText(DisplayedText(lang.GetLangString(lang.LangDll, kWaitingText)));
     window.setCloseButtonCaption(lang.GetLangString(lang.LangDll, kCloseCaption));
     window.ui().Button2->hide();
     window.ui().Label1->move(4, window.ui().Label1->y());

@@ -2,11 +2,12 @@
 
 #include <dirent.h>
 
-#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <stdexcept>
 #include <system_error>
 
+#include "AsciiText.h"
 #include "AtomicFile.h"
 #include "PackFile.h"
 #include "PackVersion.h"
@@ -22,15 +23,6 @@ constexpr int kRequiredVersion = 0;
 constexpr mode_t kPackFileMode = 0644;
 constexpr const char* kPackPath = "/download/additional/Korvane/language/";
 constexpr const char* kLeftover = "test.bmp";
-
-bool EndsWithDll(std::string_view name) {
-    if (name.size() < 4)
-        return false;
-    std::string tail(name.substr(name.size() - 4));
-    std::transform(tail.begin(), tail.end(), tail.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return tail == ".dll";
-}
 
 // The names of the folder's entries in the order the file system returns them.
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
@@ -96,7 +88,7 @@ void LanguagePackListing::GetLanguagePacks(bool update, std::vector<std::string>
     std::exception_ptr firstFailure;
     for (const std::string& name : FolderEntries(folder)) {
         const std::filesystem::path path = folder / name;
-        if (!EndsWithDll(name) || std::filesystem::is_directory(path, ignored))
+        if (!EndsWithIgnoringCase(name, ".dll") || std::filesystem::is_directory(path, ignored))
             continue;
         auto pe = PeResourceFile::open(path);
         if (!pe)

@@ -1,30 +1,18 @@
 #include "SiteConfig.h"
 
-#include <algorithm>
-#include <cctype>
+#include "AsciiText.h"
 
 namespace korvane {
 
-namespace {
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-}  // namespace
-
 SiteConfig BuiltInSiteConfig() {
-    return {KORVANE_SITE_HOST, Lower(KORVANE_SITE_DOMAIN)};
+    return {KORVANE_SITE_HOST, AsciiLower(KORVANE_SITE_DOMAIN)};
 }
 
 bool HostWithinDomain(std::string_view host, std::string_view domain) {
     if (domain.empty())
         return false;
-    std::string h = Lower(host);
-    const std::string d = Lower(domain);
+    std::string h = AsciiLower(host);
+    const std::string d = AsciiLower(domain);
     // A fully qualified name may end in a dot.
     if (!h.empty() && h.back() == '.')
         h.pop_back();

@@ -1,20 +1,13 @@
 #include "LinkRequest.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "AsciiText.h"
 #include "HttpClient.h"
 
 namespace korvane {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9')
@@ -41,7 +34,7 @@ std::string PercentDecoded(std::string_view text) {
 }
 
 bool IsPackFileName(const std::string& name) {
-    if (name.size() < 4 || Lower(name.substr(name.size() - 4)) != ".dll")
+    if (name.size() < 4 || !EndsWithIgnoringCase(name, ".dll"))
         return false;
     return name.find_first_of(std::string(":/\\\0", 4)) == std::string::npos;
 }
@@ -58,9 +51,9 @@ std::string HttpHost(std::string_view address) {
         rest.remove_prefix(at + 1);
     if (!rest.empty() && rest.front() == '[') {
         const auto close = rest.find(']');
-        return close == std::string_view::npos ? std::string() : Lower(rest.substr(1, close - 1));
+        return close == std::string_view::npos ? std::string() : AsciiLower(rest.substr(1, close - 1));
     }
-    return Lower(rest.substr(0, rest.find(':')));
+    return AsciiLower(rest.substr(0, rest.find(':')));
 }
 
 LinkRequest ClassifyNavigation(std::string_view address, const SiteConfig& site) {

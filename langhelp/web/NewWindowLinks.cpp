@@ -1,8 +1,8 @@
 #include "NewWindowLinks.h"
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
+
+#include "AsciiText.h"
 
 namespace korvane {
 
@@ -10,13 +10,6 @@ namespace {
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
 }
 
 // One attribute of a tag: where its value lies in the page, and with which quote.
@@ -43,7 +36,7 @@ std::size_t ReadAttributes(std::string_view html, std::size_t pos, std::optional
                html[pos] != '/')
             ++pos;
         Attribute attribute;
-        attribute.name = Lower(html.substr(nameBegin, pos - nameBegin));
+        attribute.name = AsciiLower(html.substr(nameBegin, pos - nameBegin));
         std::size_t look = pos;
         while (look < html.size() && IsSpace(html[look]))
             ++look;
@@ -77,7 +70,8 @@ std::size_t ReadAttributes(std::string_view html, std::size_t pos, std::optional
 bool OpensNewWindow(std::string_view html, const std::optional<Attribute>& target) {
     if (!target)
         return false;
-    const std::string value = Lower(html.substr(target->valueBegin, target->valueEnd - target->valueBegin));
+    const std::string value =
+        AsciiLower(html.substr(target->valueBegin, target->valueEnd - target->valueBegin));
     return !value.empty() && value != "_self" && value != "_top" && value != "_parent";
 }
 

@@ -1,11 +1,10 @@
 #include "WebWindowCore.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
+#include "AsciiText.h"
 #include "AtomicFile.h"
 #include "PackFile.h"
 #include "PageAddress.h"
@@ -26,12 +25,6 @@ constexpr int kOverwriteQuestion = 123;
 constexpr int kSavedMessage = 124;
 constexpr int kExtractResult = 1;
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // Clears a flag on every way out of a step.
 struct Flag {
     bool& flag;
@@ -46,7 +39,7 @@ WebWindowCore::WebWindowCore(WebWindowView& view, BrowserView& browser, const We
 
 void WebWindowCore::FormActivate() {
     const std::string domain = parts_.site.domain;
-    if (!domain.empty() && Lower(browser_.locationUrl()).find(domain) != std::string::npos)
+    if (!domain.empty() && AsciiLower(browser_.locationUrl()).find(domain) != std::string::npos)
         return;
     Lang& lang = *parts_.lang;
     const std::string page = parts_.state->WebPage;

@@ -1,7 +1,10 @@
 #include "DibBitmap.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
+
+#include "LittleEndian.h"
 
 namespace korvane {
 
@@ -12,16 +15,6 @@ constexpr std::uint32_t kCoreHeader = 12;
 constexpr std::uint32_t kInfoHeader = 40;
 constexpr std::uint32_t kBiRgb = 0;
 constexpr std::uint32_t kBiBitfields = 3;
-
-std::uint16_t U16(std::string_view data, std::size_t offset) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(data[offset]) |
-                                      (static_cast<unsigned char>(data[offset + 1]) << 8));
-}
-
-std::uint32_t U32(std::string_view data, std::size_t offset) {
-    return static_cast<std::uint32_t>(U16(data, offset)) |
-           (static_cast<std::uint32_t>(U16(data, offset + 2)) << 16);
-}
 
 bool Has(std::string_view data, std::uint64_t offset, std::uint64_t length) {
     return offset <= data.size() && length <= data.size() - offset;
@@ -60,15 +53,15 @@ struct Layout {
 std::optional<Layout> ReadLayout(std::string_view file) {
     if (!Has(file, 0, kFileHeader + 4) || file[0] != 'B' || file[1] != 'M')
         return std::nullopt;
-    const std::uint32_t headerSize = U32(file, kFileHeader);
+    const std::uint32_t headerSize = ReadU32(file, kFileHeader);
     if (!Has(file, kFileHeader, headerSize))
         return std::nullopt;
     Layout layout;
     layout.afterHeader = kFileHeader + headerSize;
     if (headerSize == kCoreHeader) {
-        layout.width = U16(file, kFileHeader + 4);
-        layout.height = U16(file, kFileHeader + 6);
-        layout.bits = U16(file, kFileHeader + 10);
+        layout.width = ReadU16(file, kFileHeader + 4);
+        layout.height = ReadU16(file, kFileHeader + 6);
+        layout.bits = ReadU16(file, kFileHeader + 10);
         layout.paletteEntrySize = 3;
         if (layout.bits != 1 && layout.bits != 4 && layout.bits != 8 && layout.bits != 24)
             return std::nullopt;
@@ -78,11 +71,11 @@ std::optional<Layout> ReadLayout(std::string_view file) {
     if (headerSize != kInfoHeader && headerSize != 52 && headerSize != 56 && headerSize != 108 &&
         headerSize != 124)
         return std::nullopt;
-    layout.width = static_cast<std::int32_t>(U32(file, kFileHeader + 4));
-    layout.height = static_cast<std::int32_t>(U32(file, kFileHeader + 8));
-    layout.bits = U16(file, kFileHeader + 14);
-    layout.compression = U32(file, kFileHeader + 16);
-    layout.colorsUsed = U32(file, kFileHeader + 32);
+    layout.width = static_cast<std::int32_t>(ReadU32(file, kFileHeader + 4));
+    layout.height = static_cast<std::int32_t>(ReadU32(file, kFileHeader + 8));
+    layout.bits = ReadU16(file, kFileHeader + 14);
+    layout.compression = ReadU32(file, kFileHeader + 16);
+    layout.colorsUsed = ReadU32(file, kFileHeader + 32);
     switch (layout.bits) {
         case 1:
         case 4:
@@ -109,7 +102,7 @@ std::optional<Layout> ReadLayout(std::string_view file) {
                 if (!Has(file, at, 12))
                     return std::nullopt;
                 for (int i = 0; i < 3; ++i)
-                    layout.masks[i] = U32(file, at + 4 * i);
+                    layout.masks[i] = ReadU32(file, at + 4 * i);
                 if (headerSize == kInfoHeader)
                     layout.afterHeader += 12;
             } else {
@@ -158,7 +151,7 @@ std::optional<DibBitmap> DecodeBitmapFile(std::string_view file) {
     }
 
     // The file header says where the pixels start; writers that leave it 0 put them after the palette.
-    const std::uint32_t declared = U32(file, 10);
+    const std::uint32_t declared = ReadU32(file, 10);
     const std::uint64_t pixelsAt = declared != 0 ? declared : paletteEnd;
     const std::uint64_t stride = ((static_cast<std::uint64_t>(width) * layout->bits + 31) / 32) * 4;
     if (!Has(file, pixelsAt, stride * static_cast<std::uint64_t>(height)))
@@ -193,7 +186,8 @@ std::optional<DibBitmap> DecodeBitmapFile(std::string_view file) {
                              static_cast<unsigned char>(line[x * 3]);
                     break;
                 default: {
-                    const std::uint32_t value = layout->bits == 16 ? U16(line, x * 2) : U32(line, x * 4);
+                    const std::uint32_t value =
+                        layout->bits == 16 ? ReadU16(line, x * 2) : ReadU32(line, x * 4);
                     colour = red.extract(value) << 16 | green.extract(value) << 8 | blue.extract(value);
                     break;
                 }

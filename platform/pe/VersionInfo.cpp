@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "LittleEndian.h"
 #include "Utf16.h"
 
 namespace korvane {
@@ -13,16 +14,6 @@ constexpr std::size_t kNodeHeader = 6;  // wLength, wValueLength, wType
 constexpr std::uint32_t kFixedSignature = 0xFEEF04BDu;
 constexpr std::size_t kFixedSize = 52;
 constexpr std::uint16_t kTextValue = 1;
-
-std::uint16_t U16(std::string_view data, std::size_t offset) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(data[offset]) |
-                                      (static_cast<unsigned char>(data[offset + 1]) << 8));
-}
-
-std::uint32_t U32(std::string_view data, std::size_t offset) {
-    return static_cast<std::uint32_t>(U16(data, offset)) |
-           (static_cast<std::uint32_t>(U16(data, offset + 2)) << 16);
-}
 
 std::size_t AlignTo4(std::size_t offset) {
     return (offset + 3) & ~std::size_t{3};
@@ -41,7 +32,7 @@ std::string_view Utf16UntilNul(std::string_view data, std::size_t offset, std::s
                                std::size_t& next) {
     std::size_t pos = offset;
     while (pos + 2 <= end) {
-        if (U16(data, pos) == 0) {
+        if (ReadU16(data, pos) == 0) {
             next = pos + 2;
             return data.substr(offset, pos - offset);
         }
@@ -64,10 +55,10 @@ struct Node {
 std::optional<Node> ReadNode(std::string_view data, std::size_t offset, std::size_t limit) {
     if (offset > limit || limit - offset < kNodeHeader)
         return std::nullopt;
-    const std::size_t length = U16(data, offset);
-    const std::size_t valueLength = U16(data, offset + 2);
+    const std::size_t length = ReadU16(data, offset);
+    const std::size_t valueLength = ReadU16(data, offset + 2);
     Node node;
-    node.type = U16(data, offset + 4);
+    node.type = ReadU16(data, offset + 4);
     if (length < kNodeHeader || length > limit - offset)
         return std::nullopt;
     node.end = offset + length;
@@ -93,8 +84,8 @@ public:
         const auto root = ReadNode(data_, 0, data_.size());
         if (!root)
             return std::nullopt;
-        if (root->value.size() >= kFixedSize && U32(root->value, 0) == kFixedSignature)
-            info_.fixed_ = FixedFileVersion{U32(root->value, 8), U32(root->value, 12)};
+        if (root->value.size() >= kFixedSize && ReadU32(root->value, 0) == kFixedSignature)
+            info_.fixed_ = FixedFileVersion{ReadU32(root->value, 8), ReadU32(root->value, 12)};
         if (!walkChildren(*root, [this](const Node& child) { return rootChild(child); }))
             return std::nullopt;
         return std::move(info_);
@@ -108,7 +99,7 @@ private:
         std::size_t offset = parent.childrenBegin;
         while (offset < parent.end) {
             // Some resource compilers count the last child's alignment padding into its parent.
-            if (parent.end - offset < kNodeHeader || U16(data_, offset) == 0)
+            if (parent.end - offset < kNodeHeader || ReadU16(data_, offset) == 0)
                 break;
             const auto child = ReadNode(data_, offset, parent.end);
             if (!child)
@@ -135,7 +126,7 @@ private:
             return walkChildren(child, [this](const Node& var) {
                 if (AsciiEqualIgnoringCase(var.key, "Translation") && info_.translations_.empty()) {
                     for (std::size_t i = 0; i + 4 <= var.value.size(); i += 4)
-                        info_.translations_.push_back(U32(var.value, i));
+                        info_.translations_.push_back(ReadU32(var.value, i));
                 }
                 return walkChildren(var, [](const Node&) { return true; });
             });

@@ -15,6 +15,7 @@
 #include "TWeb.h"
 #include "TempDir.h"
 #include "TestPacks.h"
+#include "WebWindowTestParts.h"
 #include "ui_TWeb.h"
 
 namespace korvane {
@@ -43,16 +44,9 @@ TEST(WebWindowEndToEnd, LoadsTheLanguagePageAndDownloadsAPackLinkedFromIt) {
     FakeDialogs dialogs;
     WebState state;
     state.WebPage = "language";
-    WebWindowParts parts;
-    parts.lang = &lang;
-    parts.language = &language;
-    parts.dialogs = &dialogs;
-    parts.pump = &pump;
-    parts.state = &state;
-    parts.site = {server.host(), "127.0.0.1"};
-    parts.settingsFile = (folder / "Korvane.ini").string();
-    parts.makeClient = [] { return std::make_unique<CurlHttpClient>(WebHttpSettings()); };
-    parts.programVersion = "1.2.0.2";
+    const WebWindowParts parts = test::MakeWebWindowParts(
+        lang, language, dialogs, pump, state, {server.host(), "127.0.0.1"}, folder / "Korvane.ini",
+        [] { return std::make_unique<CurlHttpClient>(WebHttpSettings()); });
 
     TWeb window(parts);
     window.core().FormActivate();

@@ -20,6 +20,7 @@
 #include "TWeb.h"
 #include "TempDir.h"
 #include "TestPacks.h"
+#include "WebWindowTestParts.h"
 #include "ui_TWeb.h"
 
 namespace korvane {
@@ -41,15 +42,8 @@ protected:
     WebWindowOnScreen() {
         state.WebPage = "language";
         lang.AppProductName = "Korvane";
-        parts.lang = &lang;
-        parts.language = &language;
-        parts.dialogs = &dialogs;
-        parts.pump = &pump;
-        parts.state = &state;
-        parts.site = {kHost, "korvane.test"};
-        parts.settingsFile = (folder / "Korvane.ini").string();
-        parts.makeClient = [this] { return web.makeClient(); };
-        parts.programVersion = "1.2.0.2";
+        parts = test::MakeWebWindowParts(lang, language, dialogs, pump, state, {kHost, "korvane.test"},
+                                         folder / "Korvane.ini", [this] { return web.makeClient(); });
     }
 
     std::string pageAddress() const {

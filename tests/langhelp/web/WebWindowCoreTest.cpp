@@ -11,6 +11,7 @@
 #include "TempDir.h"
 #include "TestPacks.h"
 #include "WebWindowCore.h"
+#include "WebWindowTestParts.h"
 
 namespace korvane {
 namespace {
@@ -91,17 +92,8 @@ protected:
     }
 
     WebWindowParts parts() {
-        WebWindowParts p;
-        p.lang = &lang;
-        p.language = &language;
-        p.dialogs = &dialogs;
-        p.pump = &pump;
-        p.state = &state;
-        p.site = {kHost, "korvane.test"};
-        p.settingsFile = (folder / "Korvane.ini").string();
-        p.makeClient = [this] { return web.makeClient(); };
-        p.programVersion = "1.2.0.2";
-        return p;
+        return test::MakeWebWindowParts(lang, language, dialogs, pump, state, {kHost, "korvane.test"},
+                                        folder / "Korvane.ini", [this] { return web.makeClient(); });
     }
 
     // Follows a pack link as the browser would report it.
