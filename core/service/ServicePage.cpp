@@ -16,9 +16,7 @@ constexpr ServiceStateLook kNotRunning{79, 0x808000, false, true, false, true};
 
 // A fixed text outside the text table: language packs do not translate it.
 std::string WritePermissionMessage(const std::string& folder) {
-    return "Stellen Sie sicher, dass Sie \xC3\xBC"
-           "ber Schreibrechte auf den Ordner\r" +
-           folder + "/\rverf\xC3\xBCgen!";
+    return "Stellen Sie sicher, dass Sie über Schreibrechte auf den Ordner\r" + folder + "/\rverfügen!";
 }
 
 }  // namespace
@@ -51,8 +49,7 @@ void ServicePage::ToolButton1Click() {
         window_->saveSettings();
     } catch (const std::exception& e) {
         // As for any handler: the failure is shown and the installing goes no further.
-        parts_.dialogs->messageBox(BoxKind::Error, e.what(), {BoxButton::Ok}, BoxButton::Ok,
-                                   names::kServiceDisplayName);
+        parts_.dialogs->messageBox(BoxKind::Error, e.what(), {BoxButton::Ok}, BoxButton::Ok, names::kKorvane);
         return;
     }
     parts_.startProgram({program, {"-install"}, {}});
