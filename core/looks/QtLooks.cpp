@@ -1,11 +1,13 @@
 #include "QtLooks.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAction>
-#include <QListWidget>
+#include <QEvent>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QWidget>
 
 namespace korvane {
@@ -54,11 +56,37 @@ constexpr PictureUse kUses[] = {
     {35, "GetMail1"},
 };
 
-constexpr int kAddressRowPicture = 34;
-// The pull-account list keeps each row's picture index in this role of its first column.
+// The lists keep each row's picture index in this role of its first column.
 constexpr int kRowPictureRole = Qt::UserRole + 1;
+constexpr const char* kPictureProperty = "imageIndex";
+constexpr const char* kListsWithPictures[] = {"Oskelt_ListView", "Velmora_ListView", "ListViewIP"};
+
+int RowPicture(const QModelIndex& row) {
+    const QVariant index = row.siblingAtColumn(0).data(kRowPictureRole);
+    return index.isValid() ? index.toInt() : -1;
+}
 
 }  // namespace
+
+void QtLooks::bind(QWidget& mainWindow) {
+    window_ = &mainWindow;
+    for (const char* name : kListsWithPictures) {
+        auto* list = window_->findChild<QAbstractItemView*>(name);
+        if (list == nullptr || list->model() == nullptr)
+            continue;
+        // Rows come and change their state long after the pictures were put on the window.
+        connect(list->model(), &QAbstractItemModel::rowsInserted, this, &QtLooks::showRowPictures);
+        connect(list->model(), &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                    if (roles.isEmpty() || roles.contains(kRowPictureRole))
+                        showRowPictures();
+                });
+    }
+    for (QTabWidget* tabs : window_->findChildren<QTabWidget*>()) {
+        for (int i = 0; i < tabs->count(); ++i)
+            tabs->widget(i)->installEventFilter(this);
+    }
+}
 
 void QtLooks::applySkin(int item) {
     if (item == 0) {
@@ -101,24 +129,56 @@ void QtLooks::putPictures() {
     }
     // Buttons whose picture was chosen before the pictures existed.
     for (QAbstractButton* button : window_->findChildren<QAbstractButton*>()) {
-        const QVariant index = button->property("imageIndex");
+        const QVariant index = button->property(kPictureProperty);
         if (index.isValid())
             button->setIcon(images_->icon(index.toInt()));
     }
     if (auto* language = window_->findChild<QToolButton*>("SpeedButtonLng"))
         language->setIcon(images_->languageButtonIcon());
-    if (auto* accounts = window_->findChild<QTreeWidget*>("Oskelt_ListView")) {
-        for (int i = 0; i < accounts->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* row = accounts->topLevelItem(i);
-            const QVariant index = row->data(0, kRowPictureRole);
-            if (index.isValid())
-                row->setIcon(0, images_->icon(index.toInt()));
+    for (QTabWidget* tabs : window_->findChildren<QTabWidget*>()) {
+        for (int i = 0; i < tabs->count(); ++i)
+            showPagePicture(tabs->widget(i));
+    }
+    showRowPictures();
+}
+
+void QtLooks::showRowPictures() {
+    if (window_ == nullptr || !images_)
+        return;
+    for (const char* name : kListsWithPictures) {
+        auto* list = window_->findChild<QAbstractItemView*>(name);
+        if (list == nullptr || list->model() == nullptr)
+            continue;
+        QAbstractItemModel& model = *list->model();
+        const QSignalBlocker quiet(&model);  // the picture itself is data of the row too
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex first = model.index(row, 0);
+            const int picture = RowPicture(first);
+            if (picture >= 0)
+                model.setData(first, images_->icon(picture), Qt::DecorationRole);
         }
+        list->viewport()->update();
     }
-    if (auto* addresses = window_->findChild<QListWidget*>("ListViewIP")) {
-        for (int i = 0; i < addresses->count(); ++i)
-            addresses->item(i)->setIcon(images_->icon(kAddressRowPicture));
+}
+
+void QtLooks::showPagePicture(QWidget* page) {
+    const QVariant index = page->property(kPictureProperty);
+    if (!index.isValid() || !images_)
+        return;
+    for (QTabWidget* tabs : window_->findChildren<QTabWidget*>()) {
+        const int tab = tabs->indexOf(page);
+        if (tab >= 0)
+            tabs->setTabIcon(tab, images_->icon(index.toInt()));
     }
+}
+
+bool QtLooks::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == kPictureProperty) {
+        if (auto* page = qobject_cast<QWidget*>(watched))
+            showPagePicture(page);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 }  // namespace korvane

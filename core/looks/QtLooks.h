@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QObject>
 #include <optional>
 
 #include "Looks.h"
@@ -13,12 +14,16 @@ class QWidget;
 namespace korvane {
 
 // The looks of the main window: the skin chosen on the settings page and the pictures of its tool bars,
-// menus, tabs, lists and language button, put on the controls by their names.
-class QtLooks final : public Looks {
+// menus, tabs, lists and language button, put on the controls by their names. Controls whose picture
+// changes with their state keep its index themselves: a page in its "imageIndex" property, a row of the
+// account and address lists in data role Qt::UserRole + 1 of its first column; their pictures follow.
+class QtLooks final : public QObject, public Looks {
+    Q_OBJECT
+
 public:
     QtLooks(SkinEngine& engine, PictureSource& pictures) : engine_(engine), pictures_(pictures) {}
 
-    void bind(QWidget& mainWindow) { window_ = &mainWindow; }
+    void bind(QWidget& mainWindow);
 
     // Item 0 of the skin choice is the main look, items 1 to 5 the additional looks 0 to 4; with no item
     // chosen (-1) the engine is asked for additional look -2, which switches nothing.
@@ -37,8 +42,13 @@ public:
     QIcon icon(int index) const { return images_ ? images_->icon(index) : QIcon(); }
     const std::optional<ToolbarImages>& images() const { return images_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void putPictures();
+    void showRowPictures();
+    void showPagePicture(QWidget* page);
 
     SkinEngine& engine_;
     PictureSource& pictures_;

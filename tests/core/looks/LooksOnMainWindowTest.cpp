@@ -38,6 +38,7 @@ TEST_F(LooksOnMainWindow, PutsEachPictureOnItsControls) {
     auto* row = new QTreeWidgetItem(ui.Oskelt_ListView);
     row->setData(0, Qt::UserRole + 1, 5);
     ui.ListViewIP->addItem("127.0.0.1");
+    ui.ListViewIP->item(0)->setData(Qt::UserRole + 1, 34);
 
     form->LoadToolbarImages();
     ASSERT_TRUE(looks.loaded());
@@ -70,6 +71,27 @@ TEST_F(LooksOnMainWindow, PutsEachPictureOnItsControls) {
 
     looks.setImageIndex(ui.ToolButton10, 1);
     EXPECT_TRUE(same(ui.ToolButton10->icon(), 1));
+}
+
+TEST_F(LooksOnMainWindow, PicturesFollowTheStateThatRowsAndPagesKeep) {
+    auto& ui = form->ui();
+    form->LoadToolbarImages();
+    auto same = [this](const QIcon& icon, int index) {
+        return icon.pixmap(16, 16).toImage() == looks.icon(index).pixmap(16, 16).toImage();
+    };
+    const int gatewayTab = ui.PageControl1->indexOf(ui.TabVelmora);
+    EXPECT_TRUE(same(ui.PageControl1->tabIcon(gatewayTab), 19));  // until the gateways report a state
+    ui.TabVelmora->setProperty("imageIndex", 21);
+    EXPECT_TRUE(same(ui.PageControl1->tabIcon(gatewayTab), 21));
+
+    auto* account = new QTreeWidgetItem(ui.Velmora_ListView);  // a row made after the pictures
+    account->setData(0, Qt::UserRole + 1, 29);
+    EXPECT_TRUE(same(account->icon(0), 29));
+    account->setData(0, Qt::UserRole + 1, 28);
+    EXPECT_TRUE(same(account->icon(0), 28));
+    auto* pull = new QTreeWidgetItem(ui.Oskelt_ListView);
+    pull->setData(0, Qt::UserRole + 1, 4);
+    EXPECT_TRUE(same(pull->icon(0), 4));
 }
 
 TEST_F(LooksOnMainWindow, TheSkinChoiceSwitchesLooksAndSaves) {
