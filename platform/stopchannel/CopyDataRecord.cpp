@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "LittleEndian.h"
+
 namespace korvane {
 
 namespace {
@@ -9,13 +11,6 @@ namespace {
 void AppendLittleEndian(std::string& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8)
         out.push_back(static_cast<char>((value >> shift) & 0xFFu));
-}
-
-std::uint32_t ReadLittleEndian(std::string_view bytes) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
-    return value;
 }
 
 }  // namespace
@@ -40,7 +35,7 @@ DecodedCopyData DecodeCopyData(std::string_view bytes) {
     DecodedCopyData result;
     if (bytes.size() < kCopyDataHeaderSize)
         return result;
-    const std::uint32_t size = ReadLittleEndian(bytes.substr(4, 4));
+    const std::uint32_t size = ReadU32(bytes, 4);
     if (size > kMaxCopyDataSize) {
         result.status = DecodeStatus::Invalid;
         return result;
@@ -48,7 +43,7 @@ DecodedCopyData DecodeCopyData(std::string_view bytes) {
     if (bytes.size() - kCopyDataHeaderSize < size)
         return result;
     result.status = DecodeStatus::Complete;
-    result.record.dwData = ReadLittleEndian(bytes.substr(0, 4));
+    result.record.dwData = ReadU32(bytes, 0);
     result.record.data.assign(bytes.substr(kCopyDataHeaderSize, size));
     return result;
 }
