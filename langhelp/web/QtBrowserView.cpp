@@ -17,15 +17,18 @@ constexpr const char* kErrorLocation = "about:neterror";
 constexpr std::size_t kMaxResources = 64;
 
 QString Decoded(const QByteArray& bytes, const std::string& contentType) {
-    // The page's own byte-order mark or meta tag first, then the server's header, then Latin-1.
-    if (auto encoding = QStringConverter::encodingForHtml(bytes))
-        return QStringDecoder(*encoding).decode(bytes);
+    // A byte-order mark first, then the server's header, then the page's meta tag (UTF-8 without one);
+    // an encoding that none of them names readably is taken as Latin-1.
+    if (const auto marked = QStringConverter::encodingForData(bytes))
+        return QStringDecoder(*marked).decode(bytes);
     const auto charset = contentType.find("charset=");
     if (charset != std::string::npos) {
         QStringDecoder decoder(contentType.substr(charset + 8).c_str());
         if (decoder.isValid())
             return decoder.decode(bytes);
     }
+    if (const auto declared = QStringConverter::encodingForHtml(bytes))
+        return QStringDecoder(*declared).decode(bytes);
     return QString::fromLatin1(bytes);
 }
 
@@ -58,14 +61,15 @@ void QtBrowserView::navigate(const std::string& address) {
 }
 
 void QtBrowserView::followLink(const QUrl& link) {
-    const QUrl target = QUrl(QString::fromStdString(location_)).resolved(link);
-    if (target.toString(QUrl::FullyEncoded)
-            .startsWith(
-                QString::fromUtf8(kNewWindowScheme.data(), static_cast<int>(kNewWindowScheme.size())))) {
+    std::string address = link.toString(QUrl::FullyEncoded).toStdString();
+    if (address.rfind(kNewWindowScheme, 0) == 0) {
         const bool cancelled = !events_.newWindow || events_.newWindow();
         if (cancelled)
             return;
+        address.erase(0, kNewWindowScheme.size());
     }
+    const QUrl target =
+        QUrl(QString::fromStdString(location_)).resolved(QUrl(QString::fromStdString(address)));
     navigate(target.toString(QUrl::FullyEncoded).toStdString());
 }
 
