@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DetachedStart.h"
 #include "Dialogs.h"
 #include "EmbeddedPrograms.h"
 #include "Lang.h"
@@ -18,12 +19,18 @@
 #include "QtDialogs.h"
 #include "QtGatewayPage.h"
 #include "QtMessagePump.h"
+#include "QtServicePage.h"
+#include "QtStopReceiver.h"
+#include "QtTerminateRequest.h"
 #include "QtTrayHost.h"
 #include "QtWindowTextTarget.h"
 #include "ScramblePassword.h"
+#include "ServicePage.h"
 #include "Settings.h"
 #include "SettingsFileStore.h"
+#include "Startup.h"
 #include "SystemAccount.h"
+#include "SystemdUserBackend.h"
 #include "TKorvaneMainForm.h"
 #include "WindowTexts.h"
 
@@ -58,7 +65,17 @@ int main(int argc, char** argv) {
     korvane::LangWindowLanguage language(lang, windowTexts);
     korvane::BuiltInTextsOnly packs;
     korvane::PullRunner pullTool(korvane::EmbeddedOskelt(), program.absolutePath().toStdString(), *dialogs);
-    korvane::NoService service;
+    korvane::SystemdUserBackend serviceBackend;
+    korvane::QtTerminateRequest terminate;
+    korvane::ServicePageParts serviceParts;
+    serviceParts.backend = &serviceBackend;
+    serviceParts.dialogs = dialogs.get();
+    serviceParts.language = &language;
+    serviceParts.programFolder = program.absolutePath().toStdString();
+    serviceParts.serviceProgram = korvane::EmbeddedKorvaneSvc();
+    serviceParts.startProgram = korvane::StartDetached;
+    serviceParts.terminate = [&terminate] { terminate.request(); };
+    korvane::ServicePage service(serviceParts);
     korvane::NoHelpWindow help;
     korvane::QtTrayHost tray;
 
@@ -114,10 +131,15 @@ int main(int argc, char** argv) {
     gatewayParts.settingsFile = korvane::SettingsFileFor(program.absoluteFilePath().toStdString());
     korvane::QtGatewayPage gatewayPage(form, gatewayParts);
     form.setGatewayPage(gatewayPage.seam());
+    // A one-shot pull must not take the "stop" channel from a Korvane that runs with its window.
+    korvane::QtServicePage serviceBinding(
+        form, service, [&settings] { settings.saveSettings(); },
+        korvane::OneShotArguments(arguments) ? nullptr : korvane::OpenStopChannel());
     if (auto* onScreen = dynamic_cast<korvane::QtDialogs*>(dialogs.get()))
         onScreen->setParent(&form);
     form.FormCreate(arguments);
-    if (form.endRequested())
+    // A terminate asked for during start-up (the service's "stop") must not wait for the event loop.
+    if (form.endRequested() || terminate.requested())
         return 0;
     return QApplication::exec();
 }

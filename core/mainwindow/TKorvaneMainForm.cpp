@@ -141,21 +141,7 @@ void TKorvaneMainForm::Exit1Click() {
 }
 
 void TKorvaneMainForm::PageControl1Change() {
-    if (ui_->PageControl1->currentIndex() != kSettingsPage)
-        return;
-    int id = 80;
-    switch (parts_.service->state()) {
-        case ServiceControl::State::Running:
-            id = 78;
-            break;
-        case ServiceControl::State::Stopped:
-            id = 79;
-            break;
-        case ServiceControl::State::NotInstalled:
-            id = 80;
-            break;
-    }
-    ui_->Panel1->setText(QString::fromStdString(text(id)));
+    parts_.service->PageControl1Change();
 }
 
 void TKorvaneMainForm::cmdClearLogClick() {

@@ -99,13 +99,6 @@ void ServicePage::WMCopyData(const CopyDataRecord& record) {
         parts_.terminate();
 }
 
-ServiceControl::State ServicePage::state() {
-    ServiceManager manager(*parts_.backend);
-    if (!manager.ConnectAndOpen(names::kServiceName))
-        return State::NotInstalled;
-    return manager.ServiceRunning() ? State::Running : State::Stopped;
-}
-
 void ServicePage::stopQuietly() {
     ServiceManager manager(*parts_.backend);
     if (manager.ConnectAndOpen(names::kServiceName))

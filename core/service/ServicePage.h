@@ -42,7 +42,7 @@ public:
 
     // The state display, on the settings page only; a service manager that cannot be reached leaves
     // the display as it was.
-    void PageControl1Change();
+    void PageControl1Change() override;
     void ToolButton1Click();  // Install
     void ToolButton3Click();  // Run
     void ToolButton5Click();  // Stop
@@ -51,7 +51,6 @@ public:
     void WMCopyData(const CopyDataRecord& record);
 
     // ServiceControl
-    State state() override;
     void stopQuietly() override;
 
     std::string serviceProgramPath() const;

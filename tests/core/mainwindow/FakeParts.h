@@ -61,9 +61,9 @@ public:
 
 class FakeService final : public ServiceControl {
 public:
-    State state() override { return current; }
+    void PageControl1Change() override { ++stateShown; }
     void stopQuietly() override { ++stops; }
-    State current = State::NotInstalled;
+    int stateShown = 0;
     int stops = 0;
 };
 

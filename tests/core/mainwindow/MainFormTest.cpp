@@ -219,7 +219,7 @@ TEST(MainForm, StartUpShowsTheWindowWithTheServiceStateOnTheSettingsPage) {
     form.FormCreate({});
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.endRequested());
-    EXPECT_EQ(form.ui().Panel1->text(), "T80");
+    EXPECT_EQ(fakes.service.stateShown, 1);
     EXPECT_EQ(form.trayTip(), "T9");
     EXPECT_EQ(fakes.language.fullApplies, 2);  // once before anything, once with the chosen pack
     EXPECT_EQ(fakes.settings.loads, 1);
@@ -230,10 +230,9 @@ TEST(MainForm, StartUpShowsTheWindowWithTheServiceStateOnTheSettingsPage) {
 TEST(MainForm, ServiceStateFollowsThePageChange) {
     FakeParts fakes;
     TKorvaneMainForm form(fakes.parts());
-    fakes.service.current = ServiceControl::State::Running;
     form.ui().PageControl1->setCurrentIndex(0);
     form.ui().PageControl1->setCurrentIndex(2);
-    EXPECT_EQ(form.ui().Panel1->text(), "T78");
+    EXPECT_EQ(fakes.service.stateShown, 2);
 }
 
 TEST(MainForm, OneShotRunsThePullToolAndNeverShowsTheWindow) {

@@ -64,7 +64,6 @@ TEST(MainFormTexts, StartUpShowsTheGermanCaptions) {
               "Die Verbindung wird nach dem speichern unterbrochen.\nNicht speichern während gesendet wird.");
     EXPECT_EQ(ui.ToolButton10->text(), "Inaktiv");
     EXPECT_EQ(ui.GroupBoxLng->title(), "Sprache");
-    EXPECT_EQ(ui.Panel1->text(), "Nicht installiert");
     EXPECT_EQ(ui.RadioGroup1->title(), "Style");  // never translated
     EXPECT_EQ(german.fakes.dialogs.texts().title(BoxKind::Confirmation), "Bestätigung");
     EXPECT_EQ(german.form->trayTip(), "Korvane");
