@@ -1,5 +1,7 @@
 #include "Proc.h"
 
+#include "SpawnHelpers.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -9,8 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
-
-extern char** environ;
 
 namespace korvane {
 
@@ -32,27 +32,6 @@ struct SpawnSetup {
     }
 };
 
-std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& added) {
-    std::vector<std::string> result;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        const std::string text(*entry);
-        const std::string name = text.substr(0, text.find('='));
-        if (added.find(name) == added.end())
-            result.push_back(text);
-    }
-    for (const auto& [name, value] : added)
-        result.push_back(name + "=" + value);
-    return result;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (auto& t : texts)
-        pointers.push_back(t.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 void Check(int error, const char* what) {
     if (error != 0)
         throw std::system_error(error, std::generic_category(), what);
@@ -71,21 +50,14 @@ int RunAndWait(const ProcessRequest& request) {
     if (!request.workingFolder.empty()) {
         Check(posix_spawn_file_actions_addchdir_np(&setup.actions, request.workingFolder.c_str()), "chdir");
     }
-    // The child starts with no blocked and no ignored signals, whatever the caller had.
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&setup.attributes, &none);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigdefault(&setup.attributes, &all);
-    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    ResetSignalsOnSpawn(setup.attributes);
 
     std::vector<std::string> argumentTexts;
     argumentTexts.push_back(request.program);
     argumentTexts.insert(argumentTexts.end(), request.arguments.begin(), request.arguments.end());
-    std::vector<char*> argv = Pointers(argumentTexts);
+    std::vector<char*> argv = CStringPointers(argumentTexts);
     std::vector<std::string> environmentTexts = EnvironmentWith(request.addedEnvironment);
-    std::vector<char*> envp = Pointers(environmentTexts);
+    std::vector<char*> envp = CStringPointers(environmentTexts);
 
     pid_t pid = 0;
     Check(posix_spawn(&pid, request.program.c_str(), &setup.actions, &setup.attributes, argv.data(),

@@ -10,6 +10,8 @@
 #include <array>
 #include <cerrno>
 
+#include "SpawnHelpers.h"
+
 extern char** environ;
 
 namespace korvane {
@@ -91,19 +93,10 @@ CommandResult RunCaptured(const std::vector<std::string>& argv, std::chrono::mil
     posix_spawnattr_init(&attributes);
     // Whatever this process blocks or ignores (the service program waits for its signals blocked), the
     // program starts with the defaults.
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    ResetSignalsOnSpawn(attributes);
 
     std::vector<std::string> texts(argv);
-    std::vector<char*> pointers;
-    for (auto& text : texts)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
+    std::vector<char*> pointers = CStringPointers(texts);
     pid_t pid = 0;
     const int spawned =
         ::posix_spawnp(&pid, texts[0].c_str(), &actions, &attributes, pointers.data(), environ);

@@ -7,31 +7,11 @@
 
 #include <cerrno>
 
-extern char** environ;
+#include "SpawnHelpers.h"
 
 namespace korvane {
 
 namespace {
-
-std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& added) {
-    std::vector<std::string> result;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        const std::string text(*entry);
-        if (added.count(text.substr(0, text.find('='))) == 0)
-            result.push_back(text);
-    }
-    for (const auto& [name, value] : added)
-        result.push_back(name + "=" + value);
-    return result;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (auto& text : texts)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
 
 // Runs in the forked child of a process that may have other threads: only calls that are safe there.
 [[noreturn]] void BecomeProgram(const char* program, char* const* argv, char* const* envp) {
@@ -59,9 +39,9 @@ void StartDetached(const DetachedRequest& request) {
     // Everything the child needs is made before forking.
     std::vector<std::string> argumentTexts{request.program};
     argumentTexts.insert(argumentTexts.end(), request.arguments.begin(), request.arguments.end());
-    std::vector<char*> argv = Pointers(argumentTexts);
+    std::vector<char*> argv = CStringPointers(argumentTexts);
     std::vector<std::string> environmentTexts = EnvironmentWith(request.addedEnvironment);
-    std::vector<char*> envp = Pointers(environmentTexts);
+    std::vector<char*> envp = CStringPointers(environmentTexts);
 
     const pid_t middle = ::fork();
     if (middle < 0)
