@@ -1,4 +1,5 @@
 // Korvane's main block: the application object, the main window and the message loop.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -12,12 +13,14 @@
 #include "Dialogs.h"
 #include "EmbeddedPrograms.h"
 #include "Lang.h"
+#include "LangHelpArea.h"
 #include "LangWindowLanguage.h"
 #include "NamedMutex.h"
 #include "OsInfo.h"
 #include "PullRunner.h"
 #include "QtDialogs.h"
 #include "QtGatewayPage.h"
+#include "QtLooks.h"
 #include "QtMessagePump.h"
 #include "QtServicePage.h"
 #include "QtStopReceiver.h"
@@ -28,10 +31,12 @@
 #include "ServicePage.h"
 #include "Settings.h"
 #include "SettingsFileStore.h"
+#include "SkinEngine.h"
 #include "Startup.h"
 #include "SystemAccount.h"
 #include "SystemdUserBackend.h"
 #include "TKorvaneMainForm.h"
+#include "ToolbarPictures.h"
 #include "WindowTexts.h"
 
 namespace {
@@ -63,7 +68,6 @@ int main(int argc, char** argv) {
     korvane::Lang lang(program.absolutePath().toStdString(), pump);
     korvane::WindowTexts windowTexts(lang, dialogs->texts(), pump);
     korvane::LangWindowLanguage language(lang, windowTexts);
-    korvane::BuiltInTextsOnly packs;
     korvane::PullRunner pullTool(korvane::EmbeddedOskelt(), program.absolutePath().toStdString(), *dialogs);
     korvane::SystemdUserBackend serviceBackend;
     korvane::QtTerminateRequest terminate;
@@ -76,7 +80,6 @@ int main(int argc, char** argv) {
     serviceParts.startProgram = korvane::StartDetached;
     serviceParts.terminate = [&terminate] { terminate.request(); };
     korvane::ServicePage service(serviceParts);
-    korvane::NoHelpWindow help;
     korvane::QtTrayHost tray;
 
     korvane::MainFormParts parts;
@@ -85,14 +88,25 @@ int main(int argc, char** argv) {
     parts.language = &language;
     korvane::NoSettingsFile noSettingsYet;  // until the window exists to read them into
     parts.settings = &noSettingsYet;
-    korvane::PlainLooks looks;
+    korvane::SkinEngine skins;
+    korvane::DrawnPictures pictures;
+    korvane::QtLooks looks(skins, pictures);
     parts.looks = &looks;
+    korvane::LangHelpArea::Parts langHelpParts;
+    langHelpParts.lang = &lang;
+    langHelpParts.language = &language;
+    langHelpParts.dialogs = dialogs.get();
+    langHelpParts.pump = &pump;
+    langHelpParts.skins = &skins;
+    langHelpParts.settingsFile = korvane::SettingsFileFor(program.absoluteFilePath().toStdString()).string();
+    langHelpParts.helpPicture = [&looks] { return looks.icon(32).pixmap(16, 16); };
+    korvane::LangHelpArea langHelp(langHelpParts);
+    parts.packs = &langHelp.packs();
+    parts.help = &langHelp.help();
     korvane::NoGatewayAccounts noGatewaysYet;  // until the window exists to bind the gateway page to
     parts.gateways = &noGatewaysYet;
-    parts.packs = &packs;
     parts.pullTool = &pullTool;
     parts.service = &service;
-    parts.help = &help;
     parts.tray = &tray;
     parts.isSystemAccount = korvane::IsSystemAccount;
     parts.createNamedMutex = korvane::CreateNamedMutex;
@@ -117,7 +131,11 @@ int main(int argc, char** argv) {
 
     korvane::TKorvaneMainForm form(parts);
     tray.setContextMenu(form.PopupMenu1());
-    korvane::QtWindowTextTarget textTarget(&form, {[&form] { form.PageControl1Change(); }, {}, {}});
+    looks.bind(form);
+    korvane::QtWindowTextTarget textTarget(
+        &form, {[&form] { form.PageControl1Change(); },
+                [&looks](QAbstractButton* button, int index) { looks.setImageIndex(button, index); },
+                [&looks] { looks.redraw(); }});
     windowTexts.bind(textTarget, form.formState());
     korvane::SettingsFileStore settings(korvane::SettingsFileFor(program.absoluteFilePath().toStdString()),
                                         form, form.formState(), korvane::HostPasswordScrambler(),
@@ -131,6 +149,7 @@ int main(int argc, char** argv) {
     gatewayParts.settingsFile = korvane::SettingsFileFor(program.absoluteFilePath().toStdString());
     korvane::QtGatewayPage gatewayPage(form, gatewayParts);
     form.setGatewayPage(gatewayPage.seam());
+    langHelp.bind(form, form.formState().LanguageList);
     // A one-shot pull must not take the "stop" channel from a Korvane that runs with its window.
     korvane::QtServicePage serviceBinding(
         form, service, [&settings] { settings.saveSettings(); },
