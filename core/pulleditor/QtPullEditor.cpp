@@ -8,6 +8,8 @@
 #include <QTreeWidget>
 #include <stdexcept>
 
+#include "NamedControls.h"
+
 #include "PullAccountItem.h"
 
 namespace korvane {
@@ -16,54 +18,43 @@ namespace {
 
 using C = EditorControl;
 
-struct ControlName {
-    EditorControl control;
-    const char* name;
-};
+constexpr std::array<ControlName<EditorControl>, static_cast<std::size_t>(C::Oskelt_ListView) + 1>
+    kControlNames{{
+        {C::edtPopServer, "edtPopServer"},
+        {C::edtPopAccount, "edtPopAccount"},
+        {C::edtPopPassword, "edtPopPassword"},
+        {C::cbOskelt_Aktiv, "cbOskelt_Aktiv"},
+        {C::Label5, "Label5"},
+        {C::cbOskelt_SMTPServer, "cbOskelt_SMTPServer"},
+        {C::edtOskelt_SMTPServer, "edtOskelt_SMTPServer"},
+        {C::lblOskelt_SMTPServer, "lblOskelt_SMTPServer"},
+        {C::cbOskelt_POPSocket, "cbOskelt_POPSocket"},
+        {C::edtOskelt_POPSocket, "edtOskelt_POPSocket"},
+        {C::lblOskelt_POPSocket, "lblOskelt_POPSocket"},
+        {C::cbOskelt_SMTPSocket, "cbOskelt_SMTPSocket"},
+        {C::edtOskelt_SMTPSocket, "edtOskelt_SMTPSocket"},
+        {C::lblOskelt_SMTPSocket, "lblOskelt_SMTPSocket"},
+        {C::cbOskelt_ErrorEvents, "cbOskelt_ErrorEvents"},
+        {C::cbOskelt_WarningEvents, "cbOskelt_WarningEvents"},
+        {C::cbOskelt_InfoEvents, "cbOskelt_InfoEvents"},
+        {C::cbOskelt_TimeOut, "cbOskelt_TimeOut"},
+        {C::edtOskelt_TimeOut, "edtOskelt_TimeOut"},
+        {C::lblOskelt_TimeOut, "lblOskelt_TimeOut"},
+        {C::cbOskelt_Recipient, "cbOskelt_Recipient"},
+        {C::edtOskelt_Recipient, "edtOskelt_Recipient"},
+        {C::lblOskelt_Recipient, "lblOskelt_Recipient"},
+        {C::cbOskelt_RecipientField, "cbOskelt_RecipientField"},
+        {C::edtOskelt_RecipientField, "edtOskelt_RecipientField"},
+        {C::lblOskelt_RecipientField, "lblOskelt_RecipientField"},
+        {C::cmdOskelt_Neu, "cmdOskelt_Neu"},
+        {C::cmdOskelt_Loeschen, "cmdOskelt_Loeschen"},
+        {C::cmdOskelt_Edit, "cmdOskelt_Edit"},
+        {C::cmdOskelt_Save, "cmdOskelt_Save"},
+        {C::cmdOskelt_Abbrechen, "cmdOskelt_Abbrechen"},
+        {C::Oskelt_ListView, "Oskelt_ListView"},
+    }};
 
-constexpr std::array<ControlName, static_cast<std::size_t>(C::Oskelt_ListView) + 1> kControlNames{{
-    {C::edtPopServer, "edtPopServer"},
-    {C::edtPopAccount, "edtPopAccount"},
-    {C::edtPopPassword, "edtPopPassword"},
-    {C::cbOskelt_Aktiv, "cbOskelt_Aktiv"},
-    {C::Label5, "Label5"},
-    {C::cbOskelt_SMTPServer, "cbOskelt_SMTPServer"},
-    {C::edtOskelt_SMTPServer, "edtOskelt_SMTPServer"},
-    {C::lblOskelt_SMTPServer, "lblOskelt_SMTPServer"},
-    {C::cbOskelt_POPSocket, "cbOskelt_POPSocket"},
-    {C::edtOskelt_POPSocket, "edtOskelt_POPSocket"},
-    {C::lblOskelt_POPSocket, "lblOskelt_POPSocket"},
-    {C::cbOskelt_SMTPSocket, "cbOskelt_SMTPSocket"},
-    {C::edtOskelt_SMTPSocket, "edtOskelt_SMTPSocket"},
-    {C::lblOskelt_SMTPSocket, "lblOskelt_SMTPSocket"},
-    {C::cbOskelt_ErrorEvents, "cbOskelt_ErrorEvents"},
-    {C::cbOskelt_WarningEvents, "cbOskelt_WarningEvents"},
-    {C::cbOskelt_InfoEvents, "cbOskelt_InfoEvents"},
-    {C::cbOskelt_TimeOut, "cbOskelt_TimeOut"},
-    {C::edtOskelt_TimeOut, "edtOskelt_TimeOut"},
-    {C::lblOskelt_TimeOut, "lblOskelt_TimeOut"},
-    {C::cbOskelt_Recipient, "cbOskelt_Recipient"},
-    {C::edtOskelt_Recipient, "edtOskelt_Recipient"},
-    {C::lblOskelt_Recipient, "lblOskelt_Recipient"},
-    {C::cbOskelt_RecipientField, "cbOskelt_RecipientField"},
-    {C::edtOskelt_RecipientField, "edtOskelt_RecipientField"},
-    {C::lblOskelt_RecipientField, "lblOskelt_RecipientField"},
-    {C::cmdOskelt_Neu, "cmdOskelt_Neu"},
-    {C::cmdOskelt_Loeschen, "cmdOskelt_Loeschen"},
-    {C::cmdOskelt_Edit, "cmdOskelt_Edit"},
-    {C::cmdOskelt_Save, "cmdOskelt_Save"},
-    {C::cmdOskelt_Abbrechen, "cmdOskelt_Abbrechen"},
-    {C::Oskelt_ListView, "Oskelt_ListView"},
-}};
-
-constexpr bool NamesInEnumOrder() {
-    for (std::size_t i = 0; i < kControlNames.size(); ++i) {
-        if (static_cast<std::size_t>(kControlNames[i].control) != i)
-            return false;
-    }
-    return true;
-}
-static_assert(NamesInEnumOrder());
+static_assert(NamesInEnumOrder(kControlNames));
 
 // The spin edit's own line edit: its text is the timeout's text, also while it holds no number.
 QLineEdit* SpinText(QWidget* spin) {
@@ -73,12 +64,7 @@ QLineEdit* SpinText(QWidget* spin) {
 }  // namespace
 
 QtPullEditor::QtPullEditor(QWidget& window, PullEditorParts parts) : editor_(*this, std::move(parts)) {
-    for (const auto& [control, name] : kControlNames) {
-        QWidget* found = window.findChild<QWidget*>(name);
-        if (found == nullptr)
-            throw std::logic_error(std::string("the pull-account page lacks the control ") + name);
-        widgets_[static_cast<std::size_t>(control)] = found;
-    }
+    widgets_ = FindNamedControls(window, kControlNames, "the pull-account page");
     list_ = qobject_cast<QTreeWidget*>(widget(C::Oskelt_ListView));
     if (list_ == nullptr || qobject_cast<QAbstractSpinBox*>(widget(C::edtOskelt_TimeOut)) == nullptr ||
         SpinText(widget(C::edtOskelt_TimeOut)) == nullptr)

@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <stdexcept>
 
+#include "NamedControls.h"
+
 #include "Dialogs.h"
 
 namespace korvane {
@@ -18,48 +20,37 @@ namespace {
 
 using C = PageControl;
 
-struct ControlName {
-    PageControl control;
-    const char* name;
-};
+constexpr std::array<ControlName<PageControl>, static_cast<std::size_t>(C::CheckBoxLogDate) + 1>
+    kControlNames{{
+        {C::edtSMTPKonto, "edtSMTPKonto"},
+        {C::edtSMTPServer, "edtSMTPServer"},
+        {C::edtSMTPPort, "edtSMTPPort"},
+        {C::edtSMTPUsername, "edtSMTPUsername"},
+        {C::edtSMTPPasswort, "edtSMTPPasswort"},
+        {C::edtProgrammPort, "edtProgrammPort"},
+        {C::cbVelmora_Aktiv, "cbVelmora_Aktiv"},
+        {C::cbVelmora_HELO, "cbVelmora_HELO"},
+        {C::cbVelmora_Passwort, "cbVelmora_Passwort"},
+        {C::ComboBoxLogin, "ComboBoxLogin"},
+        {C::Velmora_ListView, "Velmora_ListView"},
+        {C::cmdVelmora_Neu, "cmdVelmora_Neu"},
+        {C::cmdVelmora_Loeschen, "cmdVelmora_Loeschen"},
+        {C::cmdVelmora_Edit, "cmdVelmora_Edit"},
+        {C::cmdVelmora_Save, "cmdVelmora_Save"},
+        {C::cmdVelmora_Abbrechen, "cmdVelmora_Abbrechen"},
+        {C::CheckBoxLocalhost, "CheckBoxLocalhost"},
+        {C::CheckBoxProtokoll, "CheckBoxProtokoll"},
+        {C::CheckBoxIPConfig, "CheckBoxIPConfig"},
+        {C::lblIP, "lblIP"},
+        {C::CEditIPAddr1, "CEditIPAddr1"},
+        {C::cmdAddIP, "cmdAddIP"},
+        {C::cmdDelIP, "cmdDelIP"},
+        {C::ListViewIP, "ListViewIP"},
+        {C::CheckBoxLogTime, "CheckBoxLogTime"},
+        {C::CheckBoxLogDate, "CheckBoxLogDate"},
+    }};
 
-constexpr std::array<ControlName, static_cast<std::size_t>(C::CheckBoxLogDate) + 1> kControlNames{{
-    {C::edtSMTPKonto, "edtSMTPKonto"},
-    {C::edtSMTPServer, "edtSMTPServer"},
-    {C::edtSMTPPort, "edtSMTPPort"},
-    {C::edtSMTPUsername, "edtSMTPUsername"},
-    {C::edtSMTPPasswort, "edtSMTPPasswort"},
-    {C::edtProgrammPort, "edtProgrammPort"},
-    {C::cbVelmora_Aktiv, "cbVelmora_Aktiv"},
-    {C::cbVelmora_HELO, "cbVelmora_HELO"},
-    {C::cbVelmora_Passwort, "cbVelmora_Passwort"},
-    {C::ComboBoxLogin, "ComboBoxLogin"},
-    {C::Velmora_ListView, "Velmora_ListView"},
-    {C::cmdVelmora_Neu, "cmdVelmora_Neu"},
-    {C::cmdVelmora_Loeschen, "cmdVelmora_Loeschen"},
-    {C::cmdVelmora_Edit, "cmdVelmora_Edit"},
-    {C::cmdVelmora_Save, "cmdVelmora_Save"},
-    {C::cmdVelmora_Abbrechen, "cmdVelmora_Abbrechen"},
-    {C::CheckBoxLocalhost, "CheckBoxLocalhost"},
-    {C::CheckBoxProtokoll, "CheckBoxProtokoll"},
-    {C::CheckBoxIPConfig, "CheckBoxIPConfig"},
-    {C::lblIP, "lblIP"},
-    {C::CEditIPAddr1, "CEditIPAddr1"},
-    {C::cmdAddIP, "cmdAddIP"},
-    {C::cmdDelIP, "cmdDelIP"},
-    {C::ListViewIP, "ListViewIP"},
-    {C::CheckBoxLogTime, "CheckBoxLogTime"},
-    {C::CheckBoxLogDate, "CheckBoxLogDate"},
-}};
-
-constexpr bool NamesInEnumOrder() {
-    for (std::size_t i = 0; i < kControlNames.size(); ++i) {
-        if (static_cast<std::size_t>(kControlNames[i].control) != i)
-            return false;
-    }
-    return true;
-}
-static_assert(NamesInEnumOrder());
+static_assert(NamesInEnumOrder(kControlNames));
 
 // An edit holds one line: whatever came in with a line break or a NUL (a paste, an import) ends there.
 std::string FirstLine(const QString& text) {
@@ -82,12 +73,7 @@ void WriteRow(QTreeWidgetItem& item, const GatewayRow& row) {
 }  // namespace
 
 QtGatewayPageView::QtGatewayPageView(QWidget& window) {
-    for (const auto& [control, name] : kControlNames) {
-        QWidget* found = window.findChild<QWidget*>(name);
-        if (found == nullptr)
-            throw std::logic_error(std::string("the main window lacks the control ") + name);
-        widgets_[static_cast<std::size_t>(control)] = found;
-    }
+    widgets_ = FindNamedControls(window, kControlNames, "the main window");
     accounts_ = qobject_cast<QTreeWidget*>(widget(C::Velmora_ListView));
     patterns_ = qobject_cast<QListWidget*>(widget(C::ListViewIP));
     groupBox5_ = window.findChild<QGroupBox*>("GroupBox5");
