@@ -19,10 +19,7 @@ public:
     virtual std::string runOskelt(const PullToolInvocation& invocation) = 0;
 };
 
-// Where Korvane carries no pull tool: nothing can be run, so nothing is captured.
-class NoPullTool final : public PullToolRunner {
-public:
-    std::string runOskelt(const PullToolInvocation&) override { return {}; }
+}
 };
 
 }  // namespace korvane

@@ -37,14 +37,4 @@ public:
     virtual void setEvents(Events events) = 0;
 };
 
-// Where there is no notification area at all.
-class NoTrayHost final : public TrayHost {
-public:
-    bool available() override { return false; }
-    void add(TrayPicture, const std::string&) override {}
-    void modify(TrayPicture) override {}
-    void remove() override {}
-    void setEvents(Events) override {}
-};
-
 }  // namespace korvane
