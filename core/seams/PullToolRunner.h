@@ -19,7 +19,4 @@ public:
     virtual std::string runOskelt(const PullToolInvocation& invocation) = 0;
 };
 
-}
-};
-
 }  // namespace korvane
