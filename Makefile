@@ -1,15 +1,17 @@
 # Korvane: the two everyday commands.
 #   make run   installs what is missing, builds and starts Korvane (offscreen without a display)
 #   make test  installs what is missing, builds with ASan/UBSan and runs every test, fuzzers included
+#   make fuzz  runs every fuzzer for FUZZ_SECONDS to look for new faults
 
 JOBS       ?= $(shell nproc)
-FUZZ_SECONDS ?= 20
+FUZZ_RUNS  ?= 100000
+FUZZ_SECONDS ?= 300
 RUN_DIR    := build/run
 TEST_DIR   := build/test
 FUZZ_DIR   := build/fuzz
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run test deps build-run build-test build-fuzz test-unit test-fuzz format bench clean
+.PHONY: run test deps build-run build-test build-fuzz test-unit test-fuzz fuzz format bench clean
 
 deps:
 	./scripts/install-packages.sh
@@ -33,8 +35,13 @@ build-fuzz: deps
 test-unit: build-test
 	cd $(TEST_DIR) && ctest --output-on-failure --timeout 600 -j $(JOBS)
 
+# The same inputs on every machine: a fixed seed and a fixed number of runs per fuzzer.
 test-fuzz: build-fuzz
-	cd $(FUZZ_DIR) && KORVANE_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --output-on-failure -j $(JOBS)
+	cd $(FUZZ_DIR) && KORVANE_FUZZ_RUNS=$(FUZZ_RUNS) ctest --output-on-failure -j $(JOBS)
+
+# Exploring: every fuzzer for FUZZ_SECONDS from a fresh random seed; finds are written as crash-* files.
+fuzz: build-fuzz
+	cd $(FUZZ_DIR) && KORVANE_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --output-on-failure -j $(JOBS) --timeout 0
 
 test: test-unit test-fuzz
 

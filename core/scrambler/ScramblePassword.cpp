@@ -10,9 +10,11 @@ namespace korvane {
 
 namespace {
 
-// In the order the replacements are made. The last three were added because those bytes cannot stand in
-// an ini value at all (a NUL ends it, CR and LF end the line); no earlier stored form holds them.
-constexpr std::array<std::pair<char, std::string_view>, 10> kEscapes = {{
+// In the order the replacements are made. E8 to EA were added because those bytes cannot stand in an ini
+// value at all (a NUL ends it, CR and LF end the line); no earlier stored form holds them. EB writes the
+// escapes' own "~", so a stored form never holds a literal one and reads back one way only; a stored form
+// written before still reads as it did, its literal "~" taken as itself.
+constexpr std::array<std::pair<char, std::string_view>, 11> kEscapes = {{
     {'[', "~~~E1~~~"},
     {']', "~~~E2~~~"},
     {'=', "~~~E3~~~"},
@@ -23,6 +25,7 @@ constexpr std::array<std::pair<char, std::string_view>, 10> kEscapes = {{
     {'\0', "~~~E8~~~"},
     {'\n', "~~~E9~~~"},
     {'\r', "~~~EA~~~"},
+    {'~', "~~~EB~~~"},
 }};
 
 std::string Escape(std::string_view text) {

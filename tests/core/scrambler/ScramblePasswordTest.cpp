@@ -40,6 +40,7 @@ TEST(ScramblePassword, GivesTheKnownStoredForms) {
         {"\xD0", "1234567890", "~~~E8~~~"},  // scrambles to byte 0
         {"\xDA", "1234567890", "~~~E9~~~"},  // to LF
         {"\xDD", "1234567890", "~~~EA~~~"},  // to CR
+        {"N", "1234567890", "~~~EB~~~"},  // to "~", the escapes' own character
         // Scrambled bytes "E4" and "E1" between two escapes: the escape texts around them must not be read
         // as one spelling "~~~E4~~~" or "~~~E1~~~".
         {"\xDA\x15\x04\xD7", "1234567890", "~~~E9~~~E4~~~E9~~~"},
@@ -99,7 +100,17 @@ TEST(ScramblePassword, LeavesACutEscapeAsOrdinaryCharacters) {
     const std::string cut = "~~~E1~~";
     const std::string plain = ScramblePassword(cut, kUnscramble, key);
     EXPECT_EQ(plain.size(), cut.size());
-    EXPECT_EQ(ScramblePassword(plain, kScramble, key), cut);
+    EXPECT_EQ(ScramblePassword(ScramblePassword(plain, kScramble, key), kUnscramble, key), plain);
+}
+
+TEST(ScramblePassword, ScrambledTildesCanNeverSpellAnEscape) {
+    // A password whose scrambled bytes are "~~~E2~~" and then a "." (written as an escape): with the
+    // tilde written literally, the stored form would begin "~~~E2~~~" and read back as "]".
+    const std::string key = "1234567890";
+    const std::string plain = ScramblePassword("~~~E2~~.", kUnscramble, key);
+    const std::string stored = ScramblePassword(plain, kScramble, key);
+    EXPECT_EQ(stored, "~~~EB~~~~~~EB~~~~~~EB~~~E2~~~EB~~~~~~EB~~~~~~E5~~~");
+    EXPECT_EQ(ScramblePassword(stored, kUnscramble, key), plain);
 }
 
 TEST(PasswordScrambler, UsesTheKeyOfItsSourceForEveryCall) {
