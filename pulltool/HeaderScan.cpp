@@ -1,23 +1,17 @@
 #include "HeaderScan.h"
 
+#include "AsciiText.h"
+
 namespace korvane::oskelt {
 
 namespace {
 
 constexpr std::size_t kMaxAddress = 80;
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // When the line begins with the field name (any letter case), stores the address of the rest into `out`.
 void Match(std::string_view line, std::string_view field, std::string& out) {
-    if (field.empty() || line.size() < field.size())
+    if (field.empty() || !StartsWithIgnoringAsciiCase(line, field))
         return;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (LowerAscii(line[i]) != LowerAscii(field[i]))
-            return;
-    }
     out = ExtractAddress(line.substr(field.size()));
 }
 

@@ -2,21 +2,12 @@
 
 #include <string_view>
 
+#include "AsciiText.h"
 #include "LeadingInt.h"
 
 namespace korvane::oskelt {
 
 namespace {
-
-// Only ASCII letters change: option values are host names, service names and addresses, and bytes of a
-// UTF-8 value must come through whole.
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
 bool TakeValue(const std::string& option, std::string_view prefix, std::string& value) {
     if (option.compare(0, prefix.size(), prefix) != 0)
@@ -69,7 +60,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     PullOptions& o = result.options;
     for (const std::string& argument : arguments) {
         if (!argument.empty() && argument[0] == '/') {
-            ApplyOption(LowerAscii(argument), o);
+            ApplyOption(ToAsciiLower(argument), o);
             continue;
         }
         if (argument.empty())

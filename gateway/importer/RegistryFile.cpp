@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "AsciiText.h"
 #include "ProfileValues.h"
 #include "RegistryText.h"
 #include "Utf16.h"
@@ -26,22 +27,12 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads a number of up to `maxDigits` digits of `base` from the front of `text`; nothing when none is there.
 std::optional<unsigned> TakeNumber(std::string_view& text, unsigned base, std::size_t maxDigits) {
     unsigned value = 0;
     std::size_t used = 0;
     while (used < maxDigits && used < text.size()) {
-        const int digit = HexDigit(text[used]);
+        const int digit = HexDigitValue(text[used]);
         if (digit < 0 || static_cast<unsigned>(digit) >= base)
             break;
         value = value * base + static_cast<unsigned>(digit);

@@ -1,22 +1,10 @@
 #include "LineRewrites.h"
 
+#include "AsciiText.h"
+
 namespace korvane {
 
 namespace {
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix) {
-    if (text.size() < lowerPrefix.size())
-        return false;
-    for (std::size_t i = 0; i < lowerPrefix.size(); ++i) {
-        if (Lower(text[i]) != lowerPrefix[i])
-            return false;
-    }
-    return true;
-}
 
 std::string_view WithoutLineEnd(std::string_view line) {
     if (line.size() >= 2 && line.substr(line.size() - 2) == "\r\n")
@@ -26,19 +14,19 @@ std::string_view WithoutLineEnd(std::string_view line) {
 
 bool IsCommandWord(std::string_view line, std::string_view lowerWord) {
     const std::string_view text = WithoutLineEnd(line);
-    return StartsWithIgnoringCase(text, lowerWord) &&
+    return StartsWithIgnoringAsciiCase(text, lowerWord) &&
            (text.size() == lowerWord.size() || text[lowerWord.size()] == ' ');
 }
 
 }  // namespace
 
 bool IsGreetingCommand(std::string_view line) {
-    return StartsWithIgnoringCase(line, "helo") || StartsWithIgnoringCase(line, "ehlo");
+    return StartsWithIgnoringAsciiCase(line, "helo") || StartsWithIgnoringAsciiCase(line, "ehlo");
 }
 
 std::string ReplaceHeloCommand(std::string_view line) {
     std::string out(line);
-    if (StartsWithIgnoringCase(line, "helo"))
+    if (StartsWithIgnoringAsciiCase(line, "helo"))
         out.replace(0, 4, "EHLO");
     return out;
 }
@@ -47,7 +35,7 @@ bool IsDataCommand(std::string_view line) {
     std::string_view text = WithoutLineEnd(line);
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
-    return text.size() == 4 && StartsWithIgnoringCase(text, "data");
+    return text.size() == 4 && StartsWithIgnoringAsciiCase(text, "data");
 }
 
 bool IsAuthCommand(std::string_view line) {

@@ -88,7 +88,7 @@ void LanguagePackListing::GetLanguagePacks(bool update, std::vector<std::string>
     std::exception_ptr firstFailure;
     for (const std::string& name : FolderEntries(folder)) {
         const std::filesystem::path path = folder / name;
-        if (!EndsWithIgnoringCase(name, ".dll") || std::filesystem::is_directory(path, ignored))
+        if (!EndsWithIgnoringAsciiCase(name, ".dll") || std::filesystem::is_directory(path, ignored))
             continue;
         auto pe = PeResourceFile::open(path);
         if (!pe)

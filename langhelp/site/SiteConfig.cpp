@@ -5,14 +5,14 @@
 namespace korvane {
 
 SiteConfig BuiltInSiteConfig() {
-    return {KORVANE_SITE_HOST, AsciiLower(KORVANE_SITE_DOMAIN)};
+    return {KORVANE_SITE_HOST, ToAsciiLower(KORVANE_SITE_DOMAIN)};
 }
 
 bool HostWithinDomain(std::string_view host, std::string_view domain) {
     if (domain.empty())
         return false;
-    std::string h = AsciiLower(host);
-    const std::string d = AsciiLower(domain);
+    std::string h = ToAsciiLower(host);
+    const std::string d = ToAsciiLower(domain);
     // A fully qualified name may end in a dot.
     if (!h.empty() && h.back() == '.')
         h.pop_back();

@@ -9,22 +9,12 @@ namespace korvane {
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string PercentDecoded(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-            HexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
+            HexDigitValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
             i += 2;
         } else {
             out += text[i];
@@ -34,7 +24,7 @@ std::string PercentDecoded(std::string_view text) {
 }
 
 bool IsPackFileName(const std::string& name) {
-    if (name.size() < 4 || !EndsWithIgnoringCase(name, ".dll"))
+    if (name.size() < 4 || !EndsWithIgnoringAsciiCase(name, ".dll"))
         return false;
     return name.find_first_of(std::string(":/\\\0", 4)) == std::string::npos;
 }
@@ -51,9 +41,9 @@ std::string HttpHost(std::string_view address) {
         rest.remove_prefix(at + 1);
     if (!rest.empty() && rest.front() == '[') {
         const auto close = rest.find(']');
-        return close == std::string_view::npos ? std::string() : AsciiLower(rest.substr(1, close - 1));
+        return close == std::string_view::npos ? std::string() : ToAsciiLower(rest.substr(1, close - 1));
     }
-    return AsciiLower(rest.substr(0, rest.find(':')));
+    return ToAsciiLower(rest.substr(0, rest.find(':')));
 }
 
 LinkRequest ClassifyNavigation(std::string_view address, const SiteConfig& site) {

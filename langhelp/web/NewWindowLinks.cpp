@@ -36,7 +36,7 @@ std::size_t ReadAttributes(std::string_view html, std::size_t pos, std::optional
                html[pos] != '/')
             ++pos;
         Attribute attribute;
-        attribute.name = AsciiLower(html.substr(nameBegin, pos - nameBegin));
+        attribute.name = ToAsciiLower(html.substr(nameBegin, pos - nameBegin));
         std::size_t look = pos;
         while (look < html.size() && IsSpace(html[look]))
             ++look;
@@ -71,7 +71,7 @@ bool OpensNewWindow(std::string_view html, const std::optional<Attribute>& targe
     if (!target)
         return false;
     const std::string value =
-        AsciiLower(html.substr(target->valueBegin, target->valueEnd - target->valueBegin));
+        ToAsciiLower(html.substr(target->valueBegin, target->valueEnd - target->valueBegin));
     return !value.empty() && value != "_self" && value != "_top" && value != "_parent";
 }
 

@@ -39,7 +39,7 @@ WebWindowCore::WebWindowCore(WebWindowView& view, BrowserView& browser, const We
 
 void WebWindowCore::FormActivate() {
     const std::string domain = parts_.site.domain;
-    if (!domain.empty() && AsciiLower(browser_.locationUrl()).find(domain) != std::string::npos)
+    if (!domain.empty() && ToAsciiLower(browser_.locationUrl()).find(domain) != std::string::npos)
         return;
     Lang& lang = *parts_.lang;
     const std::string page = parts_.state->WebPage;

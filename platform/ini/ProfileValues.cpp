@@ -11,10 +11,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 std::optional<int> ParseProfileInteger(std::string_view text) {
@@ -42,23 +38,6 @@ std::optional<int> ParseProfileInteger(std::string_view text) {
     if (!negative && magnitude == kLimit)
         return std::nullopt;
     return static_cast<int>(negative ? -magnitude : magnitude);
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
-            return false;
-    }
-    return true;
-}
-
-std::string ToAsciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        c = AsciiLower(c);
-    return lower;
 }
 
 }  // namespace korvane

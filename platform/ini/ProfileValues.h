@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "AsciiText.h"
+
 namespace korvane {
 
 // A whole number as the settings file holds it: optional blanks or tabs around, an optional sign, then
@@ -11,8 +13,7 @@ namespace korvane {
 // default applies; "0x10", "1e3" and "12abc" are no numbers.
 std::optional<int> ParseProfileInteger(std::string_view text);
 
-// Section and key names match ignoring the case of ASCII letters only; other bytes compare exactly.
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
-std::string ToAsciiLower(std::string_view text);
+// Section and key names match ignoring the case of ASCII letters only (EqualsIgnoringAsciiCase,
+// ToAsciiLower); other bytes compare exactly.
 
 }  // namespace korvane

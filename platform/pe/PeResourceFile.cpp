@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <set>
 
+#include "AsciiText.h"
 #include "Utf16.h"
 
 namespace korvane {
@@ -40,13 +41,6 @@ std::uint16_t U16(std::string_view data, std::uint64_t offset) {
 std::uint32_t U32(std::string_view data, std::uint64_t offset) {
     return static_cast<std::uint32_t>(U16(data, offset)) |
            (static_cast<std::uint32_t>(U16(data, offset + 2)) << 16);
-}
-
-bool AsciiEqualIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
 }
 
 // Walks the length-prefixed texts of a string-table block; nothing when a text runs past the block.
@@ -283,7 +277,7 @@ std::optional<std::uint32_t> PeResourceFile::findEntry(std::uint32_t directory, 
         if (key.named()) {
             const std::uint32_t at = name & ~kHighBit;
             const std::string text = Utf16LeToUtf8(dir.substr(at + 2, std::size_t{U16(dir, at)} * 2));
-            if (!AsciiEqualIgnoringCase(text, key.name()))
+            if (!EqualsIgnoringAsciiCase(text, key.name()))
                 continue;
         } else if (name != key.number()) {
             continue;

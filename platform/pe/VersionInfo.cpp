@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "AsciiText.h"
 #include "LittleEndian.h"
 #include "Utf16.h"
 
@@ -17,13 +18,6 @@ constexpr std::uint16_t kTextValue = 1;
 
 std::size_t AlignTo4(std::size_t offset) {
     return (offset + 3) & ~std::size_t{3};
-}
-
-bool AsciiEqualIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
 }
 
 // UTF-16 code units from `offset` up to the first NUL unit or `end`, whichever comes first; `next` is set
@@ -112,7 +106,7 @@ private:
     }
 
     bool rootChild(const Node& child) {
-        if (AsciiEqualIgnoringCase(child.key, "StringFileInfo")) {
+        if (EqualsIgnoringAsciiCase(child.key, "StringFileInfo")) {
             return walkChildren(child, [this](const Node& table) {
                 return walkChildren(table, [this, &table](const Node& entry) {
                     std::size_t ignored = 0;
@@ -122,9 +116,9 @@ private:
                 });
             });
         }
-        if (AsciiEqualIgnoringCase(child.key, "VarFileInfo")) {
+        if (EqualsIgnoringAsciiCase(child.key, "VarFileInfo")) {
             return walkChildren(child, [this](const Node& var) {
-                if (AsciiEqualIgnoringCase(var.key, "Translation") && info_.translations_.empty()) {
+                if (EqualsIgnoringAsciiCase(var.key, "Translation") && info_.translations_.empty()) {
                     for (std::size_t i = 0; i + 4 <= var.value.size(); i += 4)
                         info_.translations_.push_back(ReadU32(var.value, i));
                 }
@@ -151,7 +145,7 @@ std::optional<VersionInfo> VersionInfo::parse(std::string_view block) {
 
 std::optional<std::string> VersionInfo::stringValue(std::string_view table, std::string_view name) const {
     for (const auto& entry : strings_) {
-        if (AsciiEqualIgnoringCase(entry.table, table) && AsciiEqualIgnoringCase(entry.name, name))
+        if (EqualsIgnoringAsciiCase(entry.table, table) && EqualsIgnoringAsciiCase(entry.name, name))
             return entry.value;
     }
     return std::nullopt;
