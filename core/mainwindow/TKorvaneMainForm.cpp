@@ -227,7 +227,7 @@ void TKorvaneMainForm::velmoraLaden() {
 }
 
 void TKorvaneMainForm::appendLogLine(const std::string& line) {
-    logWriter_.appendDirect({line});
+    appendLogLines({line});
 }
 
 int TKorvaneMainForm::logLineCount() {

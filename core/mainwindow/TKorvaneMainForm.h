@@ -75,6 +75,8 @@ public:
 
     // The log writer: one entry with the header the log switches ask for.
     void AddToLog(const std::string& text) { logWriter_.AddToLog(text); }
+    // Lines written without a header (listen failures, the separators around a refused address).
+    void appendLogLines(const std::vector<std::string>& lines) { logWriter_.appendDirect(lines); }
     // The handler of every gateway's traffic.
     void SMTPGatewayData(bool client, const std::string& data) { logWriter_.SMTPGatewayData(client, data); }
     QMenu* PopupMenu1() { return popupMenu1_; }

@@ -7,7 +7,6 @@
 #include <QTreeWidget>
 
 #include "QtVelmoraImport.h"
-#include "StartupHost.h"
 #include "TKorvaneMainForm.h"
 
 namespace korvane {
@@ -17,9 +16,7 @@ using C = PageControl;
 }  // namespace
 
 void QtGatewayPage::WindowLog::appendLine(const std::string& line) {
-    // The window's own way of writing a line without a header, as its start-up does.
-    StartupHost& host = window_;
-    host.appendLogLine(line);
+    window_.appendLogLines({line});
 }
 
 void QtGatewayPage::WindowLog::addToLog(const std::string& text) {
