@@ -251,7 +251,7 @@ void TKorvaneMainForm::oskeltFelderLeeren() {
 }
 
 void TKorvaneMainForm::seedRandom() {
-    randomBits_.seed();
+    randomBits_.Reseed();
 }
 
 void TKorvaneMainForm::loadSettings() {

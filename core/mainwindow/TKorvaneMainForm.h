@@ -2,7 +2,6 @@
 
 #include <QMainWindow>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -164,14 +163,7 @@ private:
     bool endRequested_ = false;
     bool hidingToTray_ = false;
     // Seeded anew by start-up; draws the order of a pull account's password and decoy.
-    class SeedableRandomBit final : public RandomBitSource {
-    public:
-        void seed() { engine_.seed(std::random_device{}()); }
-        int NextBit() override { return static_cast<int>(engine_() & 1u); }
-
-    private:
-        std::mt19937 engine_{std::random_device{}()};
-    } randomBits_;
+    SeededRandomBit randomBits_;
     QTimer* timer1_ = nullptr;
 
     // What a pull job changes on this window.

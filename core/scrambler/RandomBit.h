@@ -15,6 +15,8 @@ public:
 class SeededRandomBit final : public RandomBitSource {
 public:
     SeededRandomBit();
+    // Seeds anew (the start-up does, before the settings are read).
+    void Reseed();
     int NextBit() override;
 
 private:
