@@ -60,7 +60,7 @@ int RunServiceApplication(const ApplicationContext& context, TKorvaneSVC& module
         return 1;
     }
     const std::unique_ptr<ControlSource> source = controls();
-    RunService(module, *source);
+    RunService(module, *source, *context.manager);
     return 0;
 }
 

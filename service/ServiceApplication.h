@@ -8,6 +8,7 @@
 
 #include "ServiceBackend.h"
 #include "ServiceEvents.h"
+#include "ServiceNotifier.h"
 #include "TKorvaneSVC.h"
 
 namespace korvane::svc {
@@ -16,8 +17,9 @@ struct ApplicationContext {
     std::vector<std::string> arguments;  // without the program name
     std::string ownProgram;              // absolute path of the running service program
     bool startedByServiceManager = false;
-    std::ostream* out = nullptr;  // success messages
-    std::ostream* err = nullptr;  // failures
+    std::ostream* out = nullptr;         // success messages
+    std::ostream* err = nullptr;         // failures
+    ServiceNotifier* manager = nullptr;  // hears how a service run is doing
 };
 
 // What the service framework did for the service module: install or uninstall as the switches say and

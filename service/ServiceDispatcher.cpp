@@ -2,12 +2,16 @@
 
 namespace korvane::svc {
 
-void RunService(ServiceEvents& events, ControlSource& controls) {
+void RunService(ServiceEvents& events, ControlSource& controls, ServiceNotifier& manager) {
     events.ServiceStart();
+    // The control source holds the requests from its construction on, so from here a stop request is
+    // a request, never a kill.
+    manager.notify("READY=1");
     bool paused = false;
     for (;;) {
         switch (controls.next()) {
             case ControlRequest::Stop:
+                manager.notify("STOPPING=1");
                 events.ServiceStop();
                 return;
             case ControlRequest::Pause:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Launcher.h"
+#include "NotifySocket.h"
 #include "OwnProgram.h"
 #include "ServiceApplication.h"
 #include "SignalControlSource.h"
@@ -27,6 +28,8 @@ void SendToMainWindow(const korvane::CopyDataRecord& record) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Taken before the main program can be started, so that it does not inherit the manager's socket.
+    korvane::NotifySocket manager = korvane::NotifySocket::FromEnvironment();
     const std::string ownProgram = korvane::svc::OwnProgramPath();
     const std::string folder = korvane::svc::FolderOf(ownProgram);
     korvane::SystemdUserBackend backend;
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
     context.startedByServiceManager = invocation != nullptr && *invocation != '\0';
     context.out = &std::cout;
     context.err = &std::cerr;
+    context.manager = &manager;
 
     // The module outlives the run: ending the program sends the last "stop".
     korvane::svc::TKorvaneSVC module(std::move(parts));

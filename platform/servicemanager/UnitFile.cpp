@@ -95,7 +95,7 @@ std::optional<std::string> UnitFileText(const ServiceDefinition& definition, std
            "\n"
            "\n"
            "[Service]\n"
-           "Type=exec\n"
+           "Type=notify\n"
            "ExecStart=" +
            *execStart +
            "\n"

@@ -8,10 +8,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
-#include <thread>
 
+#include "ChildExit.h"
 #include "StartReport.h"
 #include "StopChannelFolder.h"
 
@@ -21,7 +20,7 @@ namespace korvane::test {
 
 namespace fs = std::filesystem;
 
-ServiceProgramRig::ServiceProgramRig(bool withMainProgram) {
+ServiceProgramRig::ServiceProgramRig(bool withMainProgram) : manager_((root_ / "notify").string()) {
     programFolder_ = root_ / "Kor vane 100%$HOME";
     fs::create_directories(programFolder_);
     fs::copy_file(KORVANE_BIN_DIR "/Korvane_svc", programFolder_ / "Korvane_svc");
@@ -43,7 +42,9 @@ ServiceProgramRig::ServiceProgramRig(bool withMainProgram) {
     environment_["PATH"] = (root_ / "bin").string() + ":" + environment_["PATH"];
     environment_["XDG_RUNTIME_DIR"] = (root_ / "runtime").string();
     environment_["XDG_CONFIG_HOME"] = (root_ / "config").string();
+    environment_.erase("NOTIFY_SOCKET");
     environment_["FAKE_SYSTEMCTL_DIR"] = systemctl_.folder().string();
+    environment_["FAKE_SYSTEMCTL_NOTIFY"] = manager_.address();
     environment_["START_REPORT"] = (root_ / "report").string();
     environment_["START_REPORT_LISTEN"] = "1";
 }
@@ -68,8 +69,10 @@ pid_t ServiceProgramRig::start(const std::vector<std::string>& arguments, bool a
     std::vector<std::string> environmentTexts;
     for (const auto& [name, value] : environment_)
         environmentTexts.push_back(name + "=" + value);
-    if (asService)
+    if (asService) {
         environmentTexts.push_back("INVOCATION_ID=test");
+        environmentTexts.push_back("NOTIFY_SOCKET=" + manager_.address());
+    }
     std::vector<char*> argv;
     for (auto& text : argumentTexts)
         argv.push_back(text.data());
@@ -100,15 +103,10 @@ int ServiceProgramRig::run(const std::vector<std::string>& arguments) {
 }
 
 std::optional<int> ServiceProgramRig::waitForEnd(pid_t pid, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const auto status = WaitForChildExit(pid, limit);
+    if (!status)
+        return std::nullopt;
+    return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 bool ServiceProgramRig::stillRunning(pid_t pid) {
@@ -116,18 +114,12 @@ bool ServiceProgramRig::stillRunning(pid_t pid) {
     return ::waitpid(pid, &status, WNOHANG) == 0;
 }
 
-bool ServiceProgramRig::waitUntilServing(pid_t pid, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    const unsigned long long term = 1ull << (SIGTERM - 1);
-    do {
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("SigBlk:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & term) != 0)
-                return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+bool ServiceProgramRig::waitUntilServing(std::chrono::milliseconds limit) {
+    return manager_.waitFor("READY=1", limit);
+}
+
+bool ServiceProgramRig::waitUntilStopping(std::chrono::milliseconds limit) {
+    return manager_.waitFor("STOPPING=1", limit);
 }
 
 StopChannelReceiver& ServiceProgramRig::receiver() {
@@ -142,18 +134,24 @@ StopChannelReceiver& ServiceProgramRig::receiver() {
     return *receiver_;
 }
 
-std::vector<std::string> ServiceProgramRig::commandsWithin(std::chrono::milliseconds limit) {
+std::vector<std::string> ServiceProgramRig::commands(std::size_t count, std::chrono::milliseconds limit) {
     std::vector<std::string> commands;
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
+    while (commands.size() < count) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return commands;
-        if (const auto record = receiver().waitForRecord(left)) {
-            commands.push_back("dwData=" + std::to_string(record->dwData) + " data=" + record->data);
-        }
+        const auto record = left.count() > 0 ? receiver().waitForRecord(left) : std::nullopt;
+        if (!record)
+            break;
+        commands.push_back("dwData=" + std::to_string(record->dwData) + " data=" + record->data);
     }
+    return commands;
+}
+
+std::vector<std::string> ServiceProgramRig::commandsLeft() {
+    // What was sent already waits in the socket, so each record shows at once; the short limit only
+    // ends the last look, when nothing is left.
+    return commands(SIZE_MAX, std::chrono::milliseconds(200));
 }
 
 std::vector<std::string> ServiceProgramRig::reportLines(std::size_t atLeast,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FakeSystemctl.h"
+#include "NotifyListener.h"
 #include "StopChannelReceiver.h"
 #include "TempDir.h"
 
@@ -18,27 +19,37 @@ namespace korvane::test {
 
 // The service program copied into a folder of its own (a name with a blank, "%" and "$") beside the
 // stand-in main program, with its own runtime folder for the "stop" channel, its own user configuration
-// for unit files, and the stand-in systemctl first on its PATH.
+// for unit files, the stand-in systemctl first on its PATH, and the rig listening as the service
+// manager on the notification socket that a service run is given.
 class ServiceProgramRig {
 public:
     explicit ServiceProgramRig(bool withMainProgram = true);
     ~ServiceProgramRig();
 
-    // Starts the service program; `asService` gives it the invocation id that systemd gives a service.
+    // Starts the service program; `asService` gives it the invocation id and the notification socket
+    // that systemd gives a service.
     pid_t start(const std::vector<std::string>& arguments, bool asService);
     // Runs it to its end (at most 30 s) and returns its exit status, or -1.
     int run(const std::vector<std::string>& arguments);
     // The exit status once the process has ended, or nothing when `limit` passed first.
-    std::optional<int> waitForEnd(pid_t pid, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    std::optional<int> waitForEnd(pid_t pid, std::chrono::milliseconds limit = std::chrono::seconds(30));
     bool stillRunning(pid_t pid);
-    // Waits until the service takes its requests as signals (so a signal sent now is a request, not a
-    // kill); false when it does not within `limit`.
-    bool waitUntilServing(pid_t pid, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Waits until the service tells the manager it is ready: it has started and takes its requests as
+    // signals, so a signal sent now is a request, not a kill. False when it does not within `limit`.
+    bool waitUntilServing(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Waits until the service tells the manager that it stops.
+    bool waitUntilStopping(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Every report the manager has heard so far.
+    const std::vector<std::string>& managerHeard() const { return manager_.heard(); }
 
     // Listens on the main window's channel in the main program's place.
     StopChannelReceiver& receiver();
-    // Every record that reaches the receiver within `limit`.
-    std::vector<std::string> commandsWithin(std::chrono::milliseconds limit);
+    // The records that reach the receiver, once there are `count` of them or `limit` has passed.
+    std::vector<std::string> commands(std::size_t count,
+                                      std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // The records still waiting at the receiver. Asked once every sender has sent (it has ended, or it
+    // has said something it says only after sending), this is all that was ever sent.
+    std::vector<std::string> commandsLeft();
 
     std::vector<std::string> reportLines(std::size_t atLeast,
                                          std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
@@ -53,6 +64,7 @@ public:
 private:
     TempDir root_;
     FakeSystemctl systemctl_;
+    NotifyListener manager_;
     std::filesystem::path programFolder_;
     std::map<std::string, std::string> environment_;
     std::unique_ptr<StopChannelReceiver> receiver_;

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <filesystem>
 #include <ostream>
-#include <thread>
 
 #include "CapturedCommand.h"
 #include "ServiceProgramRig.h"
 #include "StartReport.h"
+#include "UnitVerdict.h"
 
 namespace korvane {
 namespace {
@@ -28,6 +28,7 @@ const std::string kStopReceived = "record dwData=0 cbData=5 text=stop";
 TEST(ServiceProgram, StartsTheMainProgramMarkedAndTellsItToEndOnStop) {
     ServiceProgramRig rig;
     const pid_t service = rig.start({}, true);
+    ASSERT_TRUE(rig.waitUntilServing());
     const Lines started = rig.reportLines(2);
     ASSERT_EQ(started.size(), 2u);
     EXPECT_EQ(started[1], "listening");
@@ -45,11 +46,14 @@ TEST(ServiceProgram, StartsTheMainProgramMarkedAndTellsItToEndOnStop) {
     const Lines ended = rig.reportLines(3);
     ASSERT_EQ(ended.size(), 3u);
     EXPECT_EQ(ended[2], kStopReceived);
+    EXPECT_TRUE(rig.waitUntilStopping(0ms));
+    EXPECT_EQ(rig.managerHeard(), (Lines{"READY=1", "STOPPING=1"}));
 }
 
 TEST(ServiceProgram, PauseEndsTheMainProgramAndContinueStartsItAgain) {
     ServiceProgramRig rig;
     const pid_t service = rig.start({}, true);
+    ASSERT_TRUE(rig.waitUntilServing());
     ASSERT_EQ(rig.reportLines(2).size(), 2u);
     ::kill(service, SIGUSR1);
     ASSERT_EQ(rig.reportLines(3).size(), 3u);
@@ -64,27 +68,35 @@ TEST(ServiceProgram, PauseEndsTheMainProgramAndContinueStartsItAgain) {
     EXPECT_EQ(lines[5], kStopReceived);
 }
 
+// Nothing is sent while the service runs; a stop sends "stop" as the service stops and once more as the
+// program ends, and the service manager hears of the stop first.
 TEST(ServiceProgram, AStopSendsStopOnStoppingAndAgainWhenTheProgramEnds) {
     ServiceProgramRig rig(false);
     rig.receiver();
     const pid_t service = rig.start({}, true);
-    ASSERT_TRUE(rig.waitUntilServing(service));
-    EXPECT_TRUE(rig.commandsWithin(300ms).empty());
+    ASSERT_TRUE(rig.waitUntilServing());
+    EXPECT_TRUE(rig.commandsLeft().empty());
     ::kill(service, SIGTERM);
+    EXPECT_TRUE(rig.waitUntilStopping());
     EXPECT_EQ(rig.waitForEnd(service), 0);
-    EXPECT_EQ(rig.commandsWithin(500ms), (Lines{kStop, kStop}));
+    EXPECT_EQ(rig.commands(2), (Lines{kStop, kStop}));
+    EXPECT_TRUE(rig.commandsLeft().empty());
 }
 
+// No main program to start and no window to tell: the service still reports itself ready and serves
+// every request, and a failed start of the main program does not end it. Standard signals that wait
+// together are taken lowest number first: pause, continue, stop.
 TEST(ServiceProgram, WithoutMainProgramOrWindowTheServiceStillRunsAndStops) {
     ServiceProgramRig rig(false);
     const pid_t service = rig.start({}, true);
-    ASSERT_TRUE(rig.waitUntilServing(service));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(rig.waitUntilServing());
     EXPECT_TRUE(rig.stillRunning(service));
     ::kill(service, SIGUSR1);
     ::kill(service, SIGUSR2);
     ::kill(service, SIGTERM);
     EXPECT_EQ(rig.waitForEnd(service), 0);
+    EXPECT_TRUE(rig.waitUntilStopping(0ms));
+    EXPECT_EQ(rig.managerHeard(), (Lines{"READY=1", "STOPPING=1"}));
     EXPECT_TRUE(rig.reportLines(1, 100ms).empty());
 }
 
@@ -93,7 +105,8 @@ TEST(ServiceProgram, StartedByHandItEndsAtOnceAndStillSendsStop) {
     rig.receiver();
     EXPECT_EQ(rig.run({}), 1);
     EXPECT_NE(rig.errors().find("not started by the service manager"), std::string::npos) << rig.errors();
-    EXPECT_EQ(rig.commandsWithin(300ms), Lines{kStop});
+    EXPECT_EQ(rig.commandsLeft(), Lines{kStop});
+    EXPECT_TRUE(rig.managerHeard().empty());
     EXPECT_TRUE(rig.reportLines(1, 100ms).empty());
 }
 
@@ -127,8 +140,13 @@ TEST_P(ServiceInstallTest, RegistersAndStartsTheServiceAndSendsNoStop) {
                      "--user enable --quiet KorvaneSVC.service", "--user show --property=Version",
                      "--user show --property=LoadState --value KorvaneSVC.service",
                      "--user start --no-block KorvaneSVC.service"}));
-    EXPECT_TRUE(rig.commandsWithin(300ms).empty());
+    EXPECT_TRUE(rig.commandsLeft().empty());
     EXPECT_TRUE(rig.reportLines(1, 100ms).empty());
+    // The unit as written, read by the real service manager.
+    const test::UnitVerdict verdict = test::VerifyUnitFile(rig.unitFile());
+    if (!verdict.managerCouldRun)
+        GTEST_SKIP() << "systemd-analyze cannot set up a service manager here: " << verdict.complaints;
+    EXPECT_TRUE(verdict.accepted) << verdict.complaints;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,16 +159,17 @@ TEST(ServiceProgram, TheServiceItInstallsOpensTheMainProgramOnce) {
     ServiceProgramRig rig;
     rig.set("FAKE_SYSTEMCTL_RUN", "1");  // the stand-in systemctl runs what it starts
     ASSERT_EQ(rig.run({"-install"}), 0) << rig.errors();
+    ASSERT_TRUE(rig.waitUntilServing());
     const Lines lines = rig.reportLines(2);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(ReportValue(lines[0], "marker"), "1");
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(rig.reportLines(3, 0ms).size(), 2u);
 
     // Stopping the service through the service manager ends the main program.
     ::setenv("FAKE_SYSTEMCTL_DIR", rig.systemctl().folder().c_str(), 1);
     ::setenv("FAKE_SYSTEMCTL_UNITS", rig.unitFile().parent_path().c_str(), 1);
     RunCaptured({test::FakeSystemctl::Program(), "--user", "stop", "--no-block", "KorvaneSVC.service"}, 10s);
+    ASSERT_TRUE(rig.waitUntilStopping());
+    // By now a main program that the installing run opened as well would have told of its start.
     const Lines ended = rig.reportLines(3);
     ASSERT_EQ(ended.size(), 3u);
     EXPECT_EQ(ended[2], kStopReceived);
@@ -164,7 +183,7 @@ TEST(ServiceProgram, InstallingWithoutAServiceManagerReportsItsError) {
     EXPECT_EQ(rig.output(), "");
     EXPECT_EQ(rig.errors(), "Failed to connect to bus: No medium found\n");
     EXPECT_FALSE(fs::exists(rig.unitFile()));
-    EXPECT_TRUE(rig.commandsWithin(300ms).empty());
+    EXPECT_TRUE(rig.commandsLeft().empty());
 }
 
 TEST(ServiceProgram, InstallingTwiceFailsWithTheFrameworksMessage) {
@@ -176,7 +195,7 @@ TEST(ServiceProgram, InstallingTwiceFailsWithTheFrameworksMessage) {
               "Service \"Korvane\" konnte nicht installiert werden; Fehler: \"the service is "
               "installed already: " +
                   rig.unitFile().string() + "\"\n");
-    EXPECT_TRUE(rig.commandsWithin(300ms).empty());
+    EXPECT_TRUE(rig.commandsLeft().empty());
 }
 
 TEST(ServiceProgram, UninstallingRemovesTheServiceAndSendsStopOnceAtTheEnd) {
@@ -186,7 +205,7 @@ TEST(ServiceProgram, UninstallingRemovesTheServiceAndSendsStopOnceAtTheEnd) {
     EXPECT_EQ(rig.run({"-uninstall"}), 0) << rig.errors();
     EXPECT_EQ(rig.output(), "Service erfolgreich deinstalliert\n");
     EXPECT_FALSE(fs::exists(rig.unitFile()));
-    EXPECT_EQ(rig.commandsWithin(300ms), Lines{kStop});
+    EXPECT_EQ(rig.commandsLeft(), Lines{kStop});
 }
 
 TEST(ServiceProgram, UninstallingWhatIsNotInstalledFailsAndStillSendsStop) {
@@ -198,7 +217,7 @@ TEST(ServiceProgram, UninstallingWhatIsNotInstalledFailsAndStillSendsStop) {
               "Service \"Korvane\" konnte nicht deinstalliert werden; Fehler: \"the service is "
               "not installed: " +
                   rig.unitFile().string() + "\"\n");
-    EXPECT_EQ(rig.commandsWithin(300ms), Lines{kStop});
+    EXPECT_EQ(rig.commandsLeft(), Lines{kStop});
 }
 
 }  // namespace

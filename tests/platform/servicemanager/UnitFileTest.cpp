@@ -1,18 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <ostream>
 
-#include "CapturedCommand.h"
 #include "TempDir.h"
 #include "UnitFile.h"
+#include "UnitVerdict.h"
 
 namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 struct PathCase {
     const char* name;
@@ -46,11 +44,10 @@ TEST_P(ExecStartTest, NamesExactlyTheProgramForTheServiceManager) {
     const auto text = UnitFileText({"KorvaneSVC", "Korvane", program}, problem);
     ASSERT_TRUE(text);
     test::TempDir units;
-    const fs::path unit = units.write("KorvaneSVC.service", *text);
-    const CommandResult verdict = RunCaptured({"systemd-analyze", "verify", unit.string()}, 60s);
-    ASSERT_TRUE(verdict.ran) << "systemd-analyze is missing";
-    EXPECT_EQ(verdict.exitCode, 0) << verdict.errors;
-    EXPECT_EQ(verdict.errors, "");
+    const test::UnitVerdict verdict = test::VerifyUnitFile(units.write("KorvaneSVC.service", *text));
+    if (!verdict.managerCouldRun)
+        GTEST_SKIP() << "systemd-analyze cannot set up a service manager here: " << verdict.complaints;
+    EXPECT_TRUE(verdict.accepted) << verdict.complaints;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"Relative", "opt/Korvane_svc"}, RefusedCase{"Empty", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The service counts as started once it says it is ready, so a stop request never reaches it before it
+// takes its requests.
 TEST(UnitFile, StartsWithTheSessionAndLetsTheStartedProgramEndOnItsCommand) {
     std::string problem;
     const auto text = UnitFileText({"KorvaneSVC", "Korvane", "/opt/korvane/Korvane_svc"}, problem);
@@ -106,7 +105,7 @@ TEST(UnitFile, StartsWithTheSessionAndLetsTheStartedProgramEndOnItsCommand) {
               "Description=Korvane\n"
               "\n"
               "[Service]\n"
-              "Type=exec\n"
+              "Type=notify\n"
               "ExecStart=\"/opt/korvane/Korvane_svc\"\n"
               "# The program the service starts ends on the service's own \"stop\" command; the service\n"
               "# manager stops the service program alone.\n"

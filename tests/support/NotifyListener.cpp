@@ -1,0 +1,68 @@
+#include "NotifyListener.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+
+#include "NotifyAddress.h"
+
+namespace korvane::test {
+
+NotifyListener::NotifyListener(std::string address) : address_(std::move(address)) {
+    const auto where = NotifyAddressOf(address_);
+    if (!where)
+        throw std::runtime_error("not a notification socket address: " + address_);
+    fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<const sockaddr*>(&where->address), where->length) != 0) {
+        const std::string reason = std::strerror(errno);
+        ::close(fd_);
+        throw std::runtime_error("cannot listen as the service manager on " + address_ + ": " + reason);
+    }
+}
+
+NotifyListener::~NotifyListener() {
+    ::close(fd_);
+    if (!address_.empty() && address_.front() == '/')
+        ::unlink(address_.c_str());
+}
+
+std::optional<std::string> NotifyListener::next(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd wanted{fd_, POLLIN, 0};
+        const int ready = ::poll(&wanted, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return std::nullopt;
+        char buffer[4096];
+        const ssize_t size = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (size >= 0) {
+            heard_.emplace_back(buffer, static_cast<std::size_t>(size));
+            return heard_.back();
+        }
+    }
+}
+
+bool NotifyListener::waitFor(const std::string& state, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (const auto report = next(std::chrono::duration_cast<std::chrono::milliseconds>(
+               deadline - std::chrono::steady_clock::now()))) {
+        std::istringstream lines(*report);
+        for (std::string line; std::getline(lines, line);) {
+            if (line == state)
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace korvane::test
