@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <stdexcept>
 
+#include "ListSelection.h"
 #include "NamedControls.h"
 
 #include "PullAccountItem.h"
@@ -215,6 +216,7 @@ void QtPullEditor::appendRow(const PullAccountRow& row) {
 void QtPullEditor::deleteRow(int index) {
     const Applying quiet(applying_);
     delete list_->takeTopLevelItem(index);
+    ClearSelectionAndCurrent(*list_);
 }
 
 int QtPullEditor::selectedRow() const {

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <stdexcept>
 
+#include "ListSelection.h"
 #include "NamedControls.h"
 
 #include "Dialogs.h"
@@ -162,6 +163,7 @@ void QtGatewayPageView::appendRow(const GatewayRow& row) {
 void QtGatewayPageView::deleteRow(int index) {
     const QSignalBlocker quiet(accounts_);
     delete accounts_->takeTopLevelItem(index);
+    ClearSelectionAndCurrent(*accounts_);
 }
 
 int QtGatewayPageView::selectedRow() const {
@@ -196,6 +198,7 @@ void QtGatewayPageView::appendPattern(const std::string& pattern) {
 void QtGatewayPageView::deletePattern(int index) {
     const QSignalBlocker quiet(patterns_);
     delete patterns_->takeItem(index);
+    ClearSelectionAndCurrent(*patterns_);
 }
 
 int QtGatewayPageView::selectedPattern() const {

@@ -129,6 +129,54 @@ TEST(QtPullEditor, RemoveAsksAndDelDoesNot) {
     EXPECT_EQ(w.fakes.settings.saves, 0);
 }
 
+std::vector<std::string> Accounts(const test::WindowWithEditor& w) {
+    std::vector<std::string> accounts;
+    for (const PullAccountRow& row : w.form.PullAccountRows())
+        accounts.push_back(row.account);
+    return accounts;
+}
+
+// The list widget moves its current row by itself when a row goes; a Del must leave nothing selected, so
+// that neither a second Del nor Remove can reach a row the user never chose.
+TEST(QtPullEditor, DelLeavesNothingSelectedSoNoFurtherRowIsDeleted) {
+    enum class Then { Del, Remove };
+    struct Case {
+        int chosen;
+        Then then;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {1, Then::Del, {"anna", "carl"}}, {1, Then::Remove, {"anna", "carl"}},
+        {0, Then::Del, {"bob", "carl"}},  {0, Then::Remove, {"bob", "carl"}},
+        {2, Then::Del, {"anna", "bob"}},  {2, Then::Remove, {"anna", "bob"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        test::WindowWithEditor w;
+        auto& ui = w.form.ui();
+        for (const char* account : {"anna", "bob", "carl"})
+            w.form.AddPullAccountRow(w.row("pop.example", account, "", "pw"));
+        ui.Oskelt_ListView->setFocus();
+        ui.Oskelt_ListView->setCurrentItem(ui.Oskelt_ListView->topLevelItem(c.chosen));
+        const std::string chosen = Text(ui.edtPopAccount);
+
+        QTest::keyClick(ui.Oskelt_ListView, Qt::Key_Delete);
+        EXPECT_TRUE(ui.Oskelt_ListView->selectedItems().isEmpty());
+        EXPECT_EQ(Text(ui.edtPopAccount), chosen) << "the editor keeps the deleted row's values";
+
+        w.fakes.dialogs.answers = {BoxButton::Yes};
+        if (c.then == Then::Del) {
+            QTest::keyClick(ui.Oskelt_ListView, Qt::Key_Delete);
+        } else {
+            ui.cmdOskelt_Loeschen->click();
+            EXPECT_EQ(w.fakes.dialogs.beeps, 1) << "nothing selected to remove";
+        }
+        EXPECT_EQ(Accounts(w), c.left);
+        EXPECT_TRUE(w.fakes.dialogs.shown.empty());
+        EXPECT_EQ(w.fakes.settings.saves, 0);
+    }
+}
+
 TEST(QtPullEditor, SaveWritesTheSettingsFileAndARemovalWaitsForTheNextSave) {
     const test::TempDir folder;
     const auto ini = folder / "Korvane.ini";

@@ -119,6 +119,56 @@ TEST(QtGatewayPage, RemoveAsksFirst) {
     EXPECT_FALSE(w.stored("2Server"));
 }
 
+std::vector<std::string> Captions(const QTreeWidget& list) {
+    std::vector<std::string> captions;
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        captions.push_back(list.topLevelItem(i)->text(0).toStdString());
+    return captions;
+}
+
+std::vector<std::string> Captions(const QListWidget& list) {
+    std::vector<std::string> captions;
+    for (int i = 0; i < list.count(); ++i)
+        captions.push_back(list.item(i)->text().toStdString());
+    return captions;
+}
+
+// Each removal takes exactly the row the user chose; the first remaining row is selected after it and
+// nothing else, so the next removal is of a row the user sees selected.
+TEST(QtGatewayPage, RemovingFromEitherListTakesOnlyTheChosenRow) {
+    struct Case {
+        int chosen;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {{0, {"b", "c"}}, {1, {"a", "c"}}, {2, {"a", "b"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        WindowWithGatewayPage w;
+        w.start(Section({"1Server=a", "1Username=u", "2Server=b", "2Username=v", "3Server=c", "3Username=w",
+                         "IPConfig=1", "IP1=a", "IP2=b", "IP3=c"}));
+        auto& ui = w.form.ui();
+
+        ui.Velmora_ListView->setCurrentItem(ui.Velmora_ListView->topLevelItem(c.chosen));
+        w.fakes.dialogs.answers = {BoxButton::Yes};
+        ui.cmdVelmora_Loeschen->click();
+        EXPECT_EQ(Captions(*ui.Velmora_ListView), c.left);
+        ASSERT_EQ(ui.Velmora_ListView->selectedItems().size(), 1);
+        EXPECT_EQ(ui.Velmora_ListView->selectedItems()[0], ui.Velmora_ListView->topLevelItem(0));
+        EXPECT_EQ(w.stored("1Server"), c.left[0]);
+        EXPECT_EQ(w.stored("2Server"), c.left[1]);
+        EXPECT_FALSE(w.stored("3Server"));
+
+        ui.ListViewIP->setCurrentItem(ui.ListViewIP->item(c.chosen));
+        ui.cmdDelIP->click();
+        EXPECT_EQ(Captions(*ui.ListViewIP), c.left);
+        ASSERT_EQ(ui.ListViewIP->selectedItems().size(), 1);
+        EXPECT_EQ(ui.ListViewIP->selectedItems()[0], ui.ListViewIP->item(0));
+        EXPECT_EQ(Text(ui.CEditIPAddr1), c.left[0]);
+        EXPECT_EQ(w.stored("IP2"), c.left[1]);
+        EXPECT_FALSE(w.stored("IP3"));
+    }
+}
+
 TEST(QtGatewayPage, SecurityGroupByClicksAndTyping) {
     WindowWithGatewayPage w;
     w.start();
