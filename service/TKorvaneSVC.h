@@ -13,7 +13,7 @@ struct ServiceModuleParts {
     ServiceBackend* backend = nullptr;  // to start the service once it is registered
     // Starts the main program from the service program's folder; nothing is reported.
     std::function<void()> launchKorvane;
-    // Hands one record to the main window, if there is one; nothing is reported.
+    // Hands one record to every running main program; nothing is reported.
     std::function<void(const CopyDataRecord&)> sendToMainWindow;
 };
 

@@ -17,12 +17,12 @@
 
 namespace {
 
-// The main window's channel, if its folder is there and fit; a main program that is not running, or a
-// folder that fails its checks, simply gets nothing.
-void SendToMainWindow(const korvane::CopyDataRecord& record) {
+// Every running main program of the user, if the channel's folder is there and fit; with no main program
+// running, or a folder that fails its checks, nobody gets anything.
+void SendToMainWindows(const korvane::CopyDataRecord& record) {
     std::string problem;
-    if (const auto socket = korvane::StopChannelSocket(false, problem))
-        korvane::SendCopyData(*socket, record);
+    if (const auto folder = korvane::StopChannelFolder(false, problem))
+        korvane::SendToEveryMainWindow(*folder, record);
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     korvane::svc::ServiceModuleParts parts;
     parts.backend = &backend;
     parts.launchKorvane = [&folder] { korvane::svc::LaunchKorvane(folder); };
-    parts.sendToMainWindow = SendToMainWindow;
+    parts.sendToMainWindow = SendToMainWindows;
 
     korvane::svc::ApplicationContext context;
     context.arguments.assign(argv + 1, argv + argc);

@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     korvane::QtGatewayPage gatewayPage(form, gatewayParts);
     form.setGatewayPage(gatewayPage.seam());
     langHelp.bind(form, form.formState().LanguageList);
-    // A one-shot pull must not take the "stop" channel from a Korvane that runs with its window.
+    // A one-shot pull ends by itself, before any command could reach it: it opens no channel.
     korvane::QtServicePage serviceBinding(
         form, service, [&settings] { settings.saveSettings(); },
         korvane::OneShotArguments(arguments) ? nullptr : korvane::OpenStopChannel());

@@ -48,13 +48,13 @@ void QtStopReceiver::readFrom(int connection) {
 
 std::unique_ptr<StopChannelReceiver> OpenStopChannel() {
     std::string problem;
-    const auto socket = StopChannelSocket(true, problem);
-    if (!socket) {
+    const auto folder = StopChannelFolder(true, problem);
+    if (!folder) {
         std::fprintf(stderr, "Korvane: no channel for the service's commands: %s\n", problem.c_str());
         return nullptr;
     }
     try {
-        return std::make_unique<StopChannelReceiver>(*socket);
+        return std::make_unique<StopChannelReceiver>(*folder);
     } catch (const std::system_error& e) {
         std::fprintf(stderr, "Korvane: no channel for the service's commands: %s\n", e.what());
         return nullptr;

@@ -30,9 +30,9 @@ private:
     std::map<int, QSocketNotifier*> connections_;
 };
 
-// The channel at its place for this user, taken over from any Korvane that listened there before, or
-// nothing when its folder fails its checks; the reason then goes to standard error, and this Korvane
-// runs on without hearing the service.
+// This Korvane's own channel in the user's channel folder, beside those of the user's other Korvanes, or
+// nothing when the folder fails its checks; the reason then goes to standard error, and this Korvane runs
+// on without hearing the service.
 std::unique_ptr<StopChannelReceiver> OpenStopChannel();
 
 }  // namespace korvane

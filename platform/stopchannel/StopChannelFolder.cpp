@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "ProgramNames.h"
-
 namespace korvane {
 
 ChannelPlace CurrentChannelPlace() {
@@ -56,10 +55,27 @@ std::optional<std::string> PrepareChannelFolder(const std::string& folder, uid_t
         problem = folder + ": open to other users";
         return std::nullopt;
     }
-    return folder + "/" + names::kMainWindowClass;
+    return folder;
 }
 
-std::optional<std::string> StopChannelSocket(bool create, std::string& problem) {
+namespace {
+
+std::string ListenerPrefix() {
+    return std::string(names::kMainWindowClass) + ".";
+}
+
+}  // namespace
+
+std::string ListenerSocketName(pid_t process, unsigned number) {
+    return ListenerPrefix() + std::to_string(process) + "-" + std::to_string(number);
+}
+
+bool IsListenerSocketName(const std::string& name) {
+    const std::string prefix = ListenerPrefix();
+    return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::optional<std::string> StopChannelFolder(bool create, std::string& problem) {
     const ChannelPlace place = CurrentChannelPlace();
     return PrepareChannelFolder(ChannelFolderPath(place), place.uid, create, problem);
 }

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <system_error>
 
+#include "StopChannelFolder.h"
 #include "UnixSocketAddress.h"
 
 namespace korvane {
@@ -25,36 +27,29 @@ constexpr int kBacklog = 8;
 
 }  // namespace
 
-StopChannelReceiver::StopChannelReceiver(std::string socketPath) : path_(std::move(socketPath)) {
-    const auto address = UnixSocketAddress(path_);
-    if (!address)
+StopChannelReceiver::StopChannelReceiver(const std::string& folder) {
+    // Numbered within the process, so one process may listen more than once (the tests do).
+    static std::atomic<unsigned> nextNumber{0};
+    const std::string name = ListenerSocketName(::getpid(), nextNumber++);
+    path_ = folder + "/" + name;
+    // Made under a name that no sender addresses, and given its own name only once it listens: a sender
+    // takes a socket that refuses connections for one left behind, and removes it.
+    const std::string unready = folder + "/." + name;
+    const auto address = UnixSocketAddress(unready);
+    if (!address || !UnixSocketAddress(path_))
         throw std::system_error(ENAMETOOLONG, std::generic_category(), path_);
     listening_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (listening_ < 0)
         ThrowErrno("socket");
-    const auto* raw = reinterpret_cast<const sockaddr*>(&*address);
-    if (::bind(listening_, raw, sizeof *address) != 0) {
-        const int error = errno;
-        if (error != EADDRINUSE) {
-            ::close(listening_);
-            throw std::system_error(error, std::generic_category(), path_);
-        }
-        // Left behind by a program that ended, or held by one that is ending: after Run or Install the
-        // service starts the new Korvane while the old one may still be on its way out, and the new one
-        // is the one the service must reach. The newest Korvane takes the name.
-        ::unlink(path_.c_str());
-        if (::bind(listening_, raw, sizeof *address) != 0) {
-            const int again = errno;
-            ::close(listening_);
-            throw std::system_error(again, std::generic_category(), path_);
-        }
-    }
+    // Only a process of our own number that was killed while getting ready can have left one here.
+    ::unlink(unready.c_str());
     struct stat info {};
-    if (::chmod(path_.c_str(), 0600) != 0 || ::stat(path_.c_str(), &info) != 0 ||
-        ::listen(listening_, kBacklog) != 0) {
+    if (::bind(listening_, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+        ::chmod(unready.c_str(), 0600) != 0 || ::stat(unready.c_str(), &info) != 0 ||
+        ::listen(listening_, kBacklog) != 0 || ::rename(unready.c_str(), path_.c_str()) != 0) {
         const int error = errno;
         ::close(listening_);
-        ::unlink(path_.c_str());
+        ::unlink(unready.c_str());
         throw std::system_error(error, std::generic_category(), path_);
     }
     inode_ = info.st_ino;

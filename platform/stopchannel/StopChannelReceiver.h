@@ -12,16 +12,16 @@
 
 namespace korvane {
 
-// The listening end of the command channel, without an event loop of its own: the owner watches the
-// descriptors it hands out and calls back when they are readable, so commands are taken on the owner's
-// thread. Each connection carries one record. Only a peer running as this process's user or as root is
-// heard; others are cut off as soon as they connect.
+// The listening end of the command channel of one running Korvane, without an event loop of its own: the
+// owner watches the descriptors it hands out and calls back when they are readable, so commands are taken
+// on the owner's thread. Each connection carries one record. Only a peer running as this process's user
+// or as root is heard; others are cut off as soon as they connect.
 class StopChannelReceiver {
 public:
-    // Listens on `socketPath`, whose folder the caller has checked. A socket already there is replaced,
-    // also one that another program still listens on: the newest listener is the one commands reach.
+    // Listens on a socket of its own in `folder`, which the caller has checked, beside those of every
+    // other Korvane of the user; the socket appears there only once it listens, and goes when this ends.
     // Throws std::system_error.
-    explicit StopChannelReceiver(std::string socketPath);
+    explicit StopChannelReceiver(const std::string& folder);
     ~StopChannelReceiver();
     StopChannelReceiver(const StopChannelReceiver&) = delete;
     StopChannelReceiver& operator=(const StopChannelReceiver&) = delete;

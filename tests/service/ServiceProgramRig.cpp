@@ -64,15 +64,27 @@ ServiceProgramRig::~ServiceProgramRig() {
 }
 
 pid_t ServiceProgramRig::start(const std::vector<std::string>& arguments, bool asService) {
-    std::vector<std::string> argumentTexts{servicePath().string()};
+    std::map<std::string, std::string> environment = environment_;
+    if (asService) {
+        environment["INVOCATION_ID"] = "test";
+        environment["NOTIFY_SOCKET"] = manager_.address();
+    }
+    return spawn(servicePath().string(), arguments, environment, true);
+}
+
+pid_t ServiceProgramRig::startMainProgramByHand(const std::string& report) {
+    std::map<std::string, std::string> environment = environment_;
+    environment["START_REPORT"] = (root_ / report).string();
+    return spawn((programFolder_ / "Korvane").string(), {}, environment, false);
+}
+
+pid_t ServiceProgramRig::spawn(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::map<std::string, std::string>& environment, bool captureOutput) {
+    std::vector<std::string> argumentTexts{program};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
     std::vector<std::string> environmentTexts;
-    for (const auto& [name, value] : environment_)
+    for (const auto& [name, value] : environment)
         environmentTexts.push_back(name + "=" + value);
-    if (asService) {
-        environmentTexts.push_back("INVOCATION_ID=test");
-        environmentTexts.push_back("NOTIFY_SOCKET=" + manager_.address());
-    }
     std::vector<char*> argv;
     for (auto& text : argumentTexts)
         argv.push_back(text.data());
@@ -85,15 +97,15 @@ pid_t ServiceProgramRig::start(const std::vector<std::string>& arguments, bool a
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (root_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (root_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    const fs::path out = captureOutput ? root_ / "out" : fs::path("/dev/null");
+    const fs::path err = captureOutput ? root_ / "err" : fs::path("/dev/null");
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0)
-        throw std::runtime_error("cannot start the service program");
+        throw std::runtime_error("cannot start " + program);
     started_.push_back(pid);
     return pid;
 }
@@ -125,11 +137,11 @@ bool ServiceProgramRig::waitUntilStopping(std::chrono::milliseconds limit) {
 StopChannelReceiver& ServiceProgramRig::receiver() {
     if (!receiver_) {
         std::string problem;
-        const auto socket =
+        const auto folder =
             PrepareChannelFolder((root_ / "runtime" / "korvane").string(), ::geteuid(), true, problem);
-        if (!socket)
+        if (!folder)
             throw std::runtime_error(problem);
-        receiver_ = std::make_unique<StopChannelReceiver>(*socket);
+        receiver_ = std::make_unique<StopChannelReceiver>(*folder);
     }
     return *receiver_;
 }
@@ -157,6 +169,11 @@ std::vector<std::string> ServiceProgramRig::commandsLeft() {
 std::vector<std::string> ServiceProgramRig::reportLines(std::size_t atLeast,
                                                         std::chrono::milliseconds limit) const {
     return WaitForReportLines(root_ / "report", atLeast, limit);
+}
+
+std::vector<std::string> ServiceProgramRig::reportLines(const std::string& report,
+                                                        std::size_t atLeast) const {
+    return WaitForReportLines(root_ / report, atLeast);
 }
 
 }  // namespace korvane::test

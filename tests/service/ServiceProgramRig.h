@@ -29,6 +29,9 @@ public:
     // Starts the service program; `asService` gives it the invocation id and the notification socket
     // that systemd gives a service.
     pid_t start(const std::vector<std::string>& arguments, bool asService);
+    // Starts the stand-in main program beside the service program as a user would, listening on the
+    // channel and writing its report to `report` (a file name in the rig's folder).
+    pid_t startMainProgramByHand(const std::string& report);
     // Runs it to its end (at most 30 s) and returns its exit status, or -1.
     int run(const std::vector<std::string>& arguments);
     // The exit status once the process has ended, or nothing when `limit` passed first.
@@ -53,15 +56,20 @@ public:
 
     std::vector<std::string> reportLines(std::size_t atLeast,
                                          std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    std::vector<std::string> reportLines(const std::string& report, std::size_t atLeast) const;
     std::string output() const { return TempDir::read(root_ / "out"); }
     std::string errors() const { return TempDir::read(root_ / "err"); }
     const FakeSystemctl& systemctl() const { return systemctl_; }
     std::filesystem::path servicePath() const { return programFolder_ / "Korvane_svc"; }
+    std::filesystem::path channelFolder() const { return root_.path() / "runtime/korvane"; }
     std::filesystem::path unitFile() const { return root_.path() / "config/systemd/user/KorvaneSVC.service"; }
     // Settings in the environment of the service program (and of systemctl, which it runs).
     void set(const std::string& name, const std::string& value) { environment_[name] = value; }
 
 private:
+    pid_t spawn(const std::string& program, const std::vector<std::string>& arguments,
+                const std::map<std::string, std::string>& environment, bool captureOutput);
+
     TempDir root_;
     FakeSystemctl systemctl_;
     NotifyListener manager_;

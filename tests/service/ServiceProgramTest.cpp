@@ -3,11 +3,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <ostream>
 
 #include "CapturedCommand.h"
 #include "ServiceProgramRig.h"
 #include "StartReport.h"
+#include "StopChannelFolder.h"
 #include "UnitVerdict.h"
 
 namespace korvane {
@@ -109,6 +111,84 @@ TEST(ServiceProgram, StartedByHandItEndsAtOnceAndStillSendsStop) {
     EXPECT_TRUE(rig.managerHeard().empty());
     EXPECT_TRUE(rig.reportLines(1, 100ms).empty());
 }
+
+// --- Every Korvane of the user hears the service -----------------------------------------------------
+
+// Korvanes beside the one the service opens ("A"): started by hand before or after the service, and one
+// of all of them ending before the service stops, from its window or killed.
+struct CompanyCase {
+    const char* name;
+    std::vector<std::string> byHandBefore;
+    std::vector<std::string> byHandAfter;
+    std::string ending;  // "" when none ends before the stop
+    bool killed;
+};
+
+void PrintTo(const CompanyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ServiceCompanyTest : public ::testing::TestWithParam<CompanyCase> {};
+
+TEST_P(ServiceCompanyTest, TheServicesStopEndsEveryKorvaneStillRunning) {
+    const CompanyCase& c = GetParam();
+    ServiceProgramRig rig;
+    std::map<std::string, pid_t> pids;
+    auto startByHand = [&](const std::string& name) {
+        pids[name] = rig.startMainProgramByHand("report-" + name);
+        const Lines lines = rig.reportLines("report-" + name, 2);
+        ASSERT_EQ(lines.size(), 2u) << name;
+        EXPECT_EQ(lines[1], "listening");
+    };
+    auto report = [&](const std::string& name) { return name == "A" ? "report" : "report-" + name; };
+
+    for (const auto& name : c.byHandBefore)
+        startByHand(name);
+    const pid_t service = rig.start({}, true);
+    const Lines started = rig.reportLines(2);
+    ASSERT_EQ(started.size(), 2u);
+    ASSERT_EQ(started[1], "listening");
+    pids["A"] = std::stoi(ReportValue(started[0], "pid"));
+    for (const auto& name : c.byHandAfter)
+        startByHand(name);
+
+    if (!c.ending.empty()) {
+        ::kill(pids[c.ending], c.killed ? SIGKILL : SIGTERM);
+        if (c.killed) {
+            EXPECT_TRUE(rig.waitForEnd(pids[c.ending]));
+            // Killed, it leaves its socket behind.
+            EXPECT_TRUE(fs::exists(rig.channelFolder() / ListenerSocketName(pids[c.ending], 0)));
+        } else {
+            const Lines lines = rig.reportLines(report(c.ending), 3);
+            ASSERT_EQ(lines.size(), 3u);
+            EXPECT_EQ(lines[2], "ended");
+        }
+    }
+
+    ::kill(service, SIGTERM);
+    EXPECT_EQ(rig.waitForEnd(service), 0);
+    for (const auto& [name, pid] : pids) {
+        if (name == c.ending)
+            continue;
+        const Lines lines = rig.reportLines(report(name), 3);
+        ASSERT_EQ(lines.size(), 3u) << name;
+        EXPECT_EQ(lines[2], kStopReceived) << name;
+    }
+    if (c.killed) {
+        EXPECT_FALSE(fs::exists(rig.channelFolder() / ListenerSocketName(pids[c.ending], 0)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ServiceCompanyTest,
+    ::testing::Values(CompanyCase{"ServiceFirstThenByHandWhichEndsFirst", {}, {"B"}, "B", false},
+                      CompanyCase{"ByHandFirstThenServiceWhoseKorvaneEndsFirst", {"B"}, {}, "A", false},
+                      CompanyCase{"ByHandFirstThenServiceWhichEndsFirst", {"B"}, {}, "B", false},
+                      CompanyCase{"ServiceFirstThenByHandWhoseServiceKorvaneEnds", {}, {"B"}, "A", false},
+                      CompanyCase{"ThreeNoneEnding", {"B"}, {"C"}, "", false},
+                      CompanyCase{"ThreeTheMiddleOneEnding", {"B"}, {"C"}, "A", false},
+                      CompanyCase{"ThreeOneKilled", {"B"}, {"C"}, "C", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- Installing and removing ------------------------------------------------------------------------
 

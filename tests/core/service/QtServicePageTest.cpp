@@ -133,11 +133,10 @@ TEST_F(QtServicePageTest, InstallClosesTheWindowWithItsQuestion) {
 }
 
 TEST_F(QtServicePageTest, TheServicesStopArrivesOnTheWindowsThread) {
-    const std::string socket = (temp_ / "TKorvaneMainForm").string();
-    bind(std::make_unique<StopChannelReceiver>(socket));
+    bind(std::make_unique<StopChannelReceiver>(temp_.path().string()));
     backend_.services["KorvaneSVC"] = ServiceState::Running;
-    ASSERT_TRUE(SendCopyData(socket, CommandRecord("STOP")));
-    ASSERT_TRUE(SendCopyData(socket, CommandRecord("stop")));
+    ASSERT_EQ(SendToEveryMainWindow(temp_.path().string(), CommandRecord("STOP")), 1u);
+    ASSERT_EQ(SendToEveryMainWindow(temp_.path().string(), CommandRecord("stop")), 1u);
     EXPECT_TRUE(processEventsUntil([this] { return terminations_ > 0; }));
     EXPECT_EQ(terminations_, 1);
 }

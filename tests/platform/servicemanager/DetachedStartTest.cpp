@@ -77,9 +77,9 @@ TEST_F(DetachedStartTest, ReturnsWithoutWaitingForTheProgram) {
     // It is still there, listening, and ends on its command.
     ASSERT_EQ(test::WaitForReportLines(report(), 2).size(), 2u);
     std::string problem;
-    const auto socket = StopChannelSocket(false, problem);
-    ASSERT_TRUE(socket) << problem;
-    EXPECT_TRUE(SendCopyData(*socket, CommandRecord("stop")));
+    const auto folder = StopChannelFolder(false, problem);
+    ASSERT_TRUE(folder) << problem;
+    EXPECT_EQ(SendToEveryMainWindow(*folder, CommandRecord("stop")), 1u);
     const auto lines = test::WaitForReportLines(report(), 3);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2], "record dwData=0 cbData=5 text=stop");

@@ -1,6 +1,7 @@
 // Plays the main program for the tests of starting programs and of the service program: appends one line
 // to $START_REPORT telling how it was started, and with $START_REPORT_LISTEN set listens on the "stop"
-// channel like the main window, reporting each record, until it receives "stop" (or 20 seconds pass).
+// channel like the main window, reporting each record, until it receives "stop" (or 20 seconds pass). A
+// SIGTERM while it listens ends it as File/Exit ends the main program: it reports "ended" and leaves.
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -63,6 +64,12 @@ std::string SignalHandling() {
     return "blocked=" + std::to_string(blockedCount) + " ignored=" + std::to_string(ignoredCount);
 }
 
+volatile sig_atomic_t endRequested = 0;
+
+void RequestEnd(int) {
+    endRequested = 1;
+}
+
 std::string Variable(const char* name) {
     const char* value = std::getenv(name);
     return value == nullptr ? "-" : value;
@@ -82,25 +89,35 @@ int main(int argc, char** argv) {
     if (std::getenv("START_REPORT_LISTEN") == nullptr)
         return 0;
 
+    struct sigaction onTerm {};
+    onTerm.sa_handler = RequestEnd;
+    ::sigaction(SIGTERM, &onTerm, nullptr);
     std::string problem;
-    const auto socket = korvane::StopChannelSocket(true, problem);
-    if (!socket) {
+    const auto folder = korvane::StopChannelFolder(true, problem);
+    if (!folder) {
         Report("no-channel " + problem);
         return 1;
     }
     try {
-        korvane::StopChannelReceiver receiver(*socket);
-        Report("listening");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            const auto record = receiver.waitForRecord(std::chrono::milliseconds(200));
-            if (!record)
-                continue;
-            const std::string text = korvane::CommandText(*record);
-            Report("record dwData=" + std::to_string(record->dwData) +
-                   " cbData=" + std::to_string(record->data.size()) + " text=" + text);
-            if (text == "stop")
-                return 0;
+        {
+            korvane::StopChannelReceiver receiver(*folder);
+            Report("listening");
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (endRequested == 0 && std::chrono::steady_clock::now() < deadline) {
+                const auto record = receiver.waitForRecord(std::chrono::milliseconds(200));
+                if (!record)
+                    continue;
+                const std::string text = korvane::CommandText(*record);
+                Report("record dwData=" + std::to_string(record->dwData) +
+                       " cbData=" + std::to_string(record->data.size()) + " text=" + text);
+                if (text == "stop")
+                    return 0;
+            }
+        }
+        // Reported once the channel is closed, so nothing sent after this line can reach it.
+        if (endRequested != 0) {
+            Report("ended");
+            return 0;
         }
         Report("timeout");
     } catch (const std::exception& e) {

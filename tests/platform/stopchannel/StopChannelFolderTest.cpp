@@ -24,9 +24,9 @@ TEST(StopChannelFolder, MakesAMissingFolderOnlyItsUserMayEnter) {
     test::TempDir temp;
     const std::string folder = (temp / "korvane").string();
     std::string problem;
-    const auto socket = PrepareChannelFolder(folder, geteuid(), true, problem);
-    ASSERT_TRUE(socket) << problem;
-    EXPECT_EQ(*socket, folder + "/TKorvaneMainForm");
+    const auto prepared = PrepareChannelFolder(folder, geteuid(), true, problem);
+    ASSERT_TRUE(prepared) << problem;
+    EXPECT_EQ(*prepared, folder);
     struct stat info {};
     ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);

@@ -4,11 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
+#include <vector>
 
+#include "StopChannelFolder.h"
 #include "StopChannelReceiver.h"
 #include "StopChannelSender.h"
 #include "TempDir.h"
@@ -44,13 +48,32 @@ private:
 
 class StopChannelTest : public ::testing::Test {
 protected:
-    std::string socketPath() const { return (temp_ / "TKorvaneMainForm").string(); }
+    std::string folder() const { return temp_.path().string(); }
+    // The names in the folder that a sender addresses.
+    std::set<std::string> listenerSockets() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(temp_.path())) {
+            if (IsListenerSocketName(entry.path().filename().string()))
+                names.insert(entry.path().string());
+        }
+        return names;
+    }
+    // A socket like a Korvane's whose program was killed: still there, nobody listening.
+    std::string plantLeftOverSocket(const std::string& name) const {
+        const std::string path = (temp_ / name).string();
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const auto address = UnixSocketAddress(path);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address), 0);
+        ::listen(fd, 1);
+        ::close(fd);
+        return path;
+    }
     test::TempDir temp_;
 };
 
 TEST_F(StopChannelTest, TheReceiverGetsTheRecordAsSent) {
-    StopChannelReceiver receiver(socketPath());
-    EXPECT_TRUE(SendCopyData(socketPath(), CommandRecord("stop")));
+    StopChannelReceiver receiver(folder());
+    EXPECT_TRUE(SendCopyData(receiver.socketPath(), CommandRecord("stop")));
     const auto record = receiver.waitForRecord(5s);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->dwData, 0u);
@@ -59,74 +82,125 @@ TEST_F(StopChannelTest, TheReceiverGetsTheRecordAsSent) {
 
 TEST_F(StopChannelTest, TheSocketIsForItsUserAloneAndGoesWithTheReceiver) {
     {
-        StopChannelReceiver receiver(socketPath());
+        StopChannelReceiver receiver(folder());
         struct stat info {};
-        ASSERT_EQ(::stat(socketPath().c_str(), &info), 0);
+        ASSERT_EQ(::stat(receiver.socketPath().c_str(), &info), 0);
         EXPECT_TRUE(S_ISSOCK(info.st_mode));
         EXPECT_EQ(info.st_mode & 0777, 0600u);
+        // Nothing but the socket, under its own name, is left of getting it ready.
+        EXPECT_EQ(listenerSockets(), std::set<std::string>{receiver.socketPath()});
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp_.path()),
+                                std::filesystem::directory_iterator()),
+                  1);
     }
-    EXPECT_FALSE(std::filesystem::exists(socketPath()));
+    EXPECT_TRUE(std::filesystem::is_empty(temp_.path()));
 }
 
 TEST_F(StopChannelTest, SendingWithNobodyListeningFailsAtOnce) {
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(SendCopyData(socketPath(), CommandRecord("stop")));
-    // A socket file whose program ended refuses the connection.
-    { StopChannelReceiver gone(socketPath()); }
-    temp_.write("TKorvaneMainForm", "not a socket");
-    EXPECT_FALSE(SendCopyData(socketPath(), CommandRecord("stop")));
+    EXPECT_EQ(SendToEveryMainWindow(folder(), CommandRecord("stop")), 0u);
+    EXPECT_FALSE(SendCopyData((temp_ / "TKorvaneMainForm.1-0").string(), CommandRecord("stop")));
+    EXPECT_EQ(SendToEveryMainWindow((temp_ / "missing").string(), CommandRecord("stop")), 0u);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
 }
 
-TEST_F(StopChannelTest, TakesOverASocketLeftByAProgramThatEnded) {
-    // A program killed while listening leaves its socket file behind.
-    {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        const auto address = UnixSocketAddress(socketPath());
-        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address), 0);
-        ::close(fd);
-    }
-    ASSERT_TRUE(std::filesystem::exists(socketPath()));
-    StopChannelReceiver receiver(socketPath());
-    EXPECT_TRUE(SendCopyData(socketPath(), CommandRecord("stop")));
-    EXPECT_TRUE(receiver.waitForRecord(5s));
+// A Korvane killed while listening leaves its socket behind; the next "stop" clears it away and still
+// reaches the Korvanes that run. Files of other kinds and other names are left alone.
+TEST_F(StopChannelTest, TheSenderRemovesSocketsThatNobodyListensOnAnyMore) {
+    const std::string leftOver = plantLeftOverSocket("TKorvaneMainForm.999999-0");
+    const std::string other = plantLeftOverSocket("other");
+    temp_.write("TKorvaneMainForm.999999-1", "not a socket");
+    StopChannelReceiver running(folder());
+    EXPECT_EQ(SendToEveryMainWindow(folder(), CommandRecord("stop")), 1u);
+    EXPECT_TRUE(running.waitForRecord(5s));
+    EXPECT_FALSE(std::filesystem::exists(leftOver));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_TRUE(std::filesystem::exists(temp_ / "TKorvaneMainForm.999999-1"));
 }
 
-// After Run the service starts a new Korvane while the old one may still be ending: the new one must get
-// the service's "stop".
-TEST_F(StopChannelTest, TheNewestListenerTakesTheChannel) {
-    auto older = std::make_unique<StopChannelReceiver>(socketPath());
-    StopChannelReceiver newer(socketPath());
-    EXPECT_TRUE(SendCopyData(socketPath(), CommandRecord("stop")));
-    EXPECT_TRUE(newer.waitForRecord(5s));
-    EXPECT_FALSE(older->waitForRecord(100ms));
-    // The older one, ending, leaves the newer one's socket in place.
-    older.reset();
-    EXPECT_TRUE(SendCopyData(socketPath(), CommandRecord("stop")));
-    EXPECT_TRUE(newer.waitForRecord(5s));
+// One step of a history of Korvanes: the start or the end of Korvane `instance`.
+struct Step {
+    bool start;
+    int instance;
+};
+
+// Every history of `count` Korvanes that start and end in any order, the service's "stop" coming at the
+// end: each Korvane starts once, may end before the "stop", and at least one still runs then.
+void EveryHistory(int count, std::vector<Step>& sofar, std::vector<int>& state,
+                  std::vector<std::vector<Step>>& out) {
+    const bool allStarted = std::count(state.begin(), state.end(), 0) == 0;
+    if (allStarted && std::count(state.begin(), state.end(), 1) > 0)
+        out.push_back(sofar);
+    for (int i = 0; i < count; ++i) {
+        if (state[i] == 2)
+            continue;
+        const bool start = state[i] == 0;
+        ++state[i];
+        sofar.push_back({start, i});
+        EveryHistory(count, sofar, state, out);
+        sofar.pop_back();
+        --state[i];
+    }
+}
+
+std::string Describe(const std::vector<Step>& history) {
+    std::string text;
+    for (const Step& step : history)
+        text += std::string(step.start ? "+" : "-") + static_cast<char>('A' + step.instance) + " ";
+    return text + "stop";
+}
+
+TEST_F(StopChannelTest, EveryRunningKorvaneHearsStopWhateverTheOrderOfStartingAndEnding) {
+    for (const int count : {2, 3}) {
+        std::vector<std::vector<Step>> histories;
+        std::vector<Step> sofar;
+        std::vector<int> state(count, 0);  // 0 not started, 1 running, 2 ended
+        EveryHistory(count, sofar, state, histories);
+        for (const auto& history : histories) {
+            SCOPED_TRACE(Describe(history));
+            std::vector<std::unique_ptr<StopChannelReceiver>> korvanes(count);
+            for (const Step& step : history) {
+                if (step.start)
+                    korvanes[step.instance] = std::make_unique<StopChannelReceiver>(folder());
+                else
+                    korvanes[step.instance].reset();
+            }
+            const auto running = static_cast<std::size_t>(
+                std::count_if(korvanes.begin(), korvanes.end(), [](const auto& k) { return k != nullptr; }));
+            EXPECT_EQ(listenerSockets().size(), running);
+            EXPECT_EQ(SendToEveryMainWindow(folder(), CommandRecord("stop")), running);
+            for (const auto& korvane : korvanes) {
+                if (!korvane)
+                    continue;
+                const auto record = korvane->waitForRecord(5s);
+                ASSERT_TRUE(record);
+                EXPECT_EQ(CommandText(*record), "stop");
+            }
+        }
+    }
 }
 
 TEST_F(StopChannelTest, ConnectionsWithoutAWholeRecordYieldNothingAndAreClosed) {
-    StopChannelReceiver receiver(socketPath());
+    StopChannelReceiver receiver(folder());
     {
-        RawPeer partial(socketPath());
+        RawPeer partial(receiver.socketPath());
         ASSERT_TRUE(partial.connected());
         partial.send("\0\0\0\0\5\0\0\0st"s);
     }
     {
-        RawPeer garbage(socketPath());
+        RawPeer garbage(receiver.socketPath());
         garbage.send("\0\0\0\0\xff\xff\xff\xff"s);
     }
-    { RawPeer silent(socketPath()); }
+    { RawPeer silent(receiver.socketPath()); }
     EXPECT_FALSE(receiver.waitForRecord(300ms));
     // The channel still works afterwards.
-    EXPECT_TRUE(SendCopyData(socketPath(), CommandRecord("stop")));
+    EXPECT_TRUE(SendCopyData(receiver.socketPath(), CommandRecord("stop")));
     EXPECT_TRUE(receiver.waitForRecord(5s));
 }
 
 TEST_F(StopChannelTest, ARecordSentInPiecesArrivesWhole) {
-    StopChannelReceiver receiver(socketPath());
-    RawPeer peer(socketPath());
+    StopChannelReceiver receiver(folder());
+    RawPeer peer(receiver.socketPath());
     const std::string bytes = EncodeCopyData(CommandRecord("stop"));
     peer.send(bytes.substr(0, 3));
     EXPECT_FALSE(receiver.waitForRecord(100ms));
@@ -158,7 +232,7 @@ TEST_F(StopChannelTest, HearsOnlyItsOwnUserAndRoot) {
     if (geteuid() != 0)
         GTEST_SKIP() << "playing a peer of another user needs root";
     ::chmod(temp_.path().c_str(), 0755);
-    StopChannelReceiver receiver(socketPath());
+    StopChannelReceiver receiver(folder());
     EXPECT_EQ(ReachesReceiverFrom(0, receiver), std::optional<bool>(true));
     EXPECT_EQ(ReachesReceiverFrom(65534, receiver), std::optional<bool>(false));
 }
