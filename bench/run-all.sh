@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs every benchmark against its peer, side by side in one run; prints the ratios. Not part of the
-# tests. Needs root (private network namespaces, the servers' well-known ports).
+# tests. Needs root (private network namespaces, the servers' well-known ports) and a build folder
+# configured with -DKORVANE_BENCH=ON (default build/run, as `make bench` leaves it).
 set -eu
 build_dir=${1:-build/run}
 here=$(dirname "$0")
 "$here/pulltool/run.sh" "$build_dir"
-"$here/gateway/run.sh"
+"$here/gateway/run.sh" "$build_dir"
