@@ -1,7 +1,8 @@
 # Korvane: the two everyday commands.
-#   make run   installs what is missing, builds and starts Korvane (offscreen without a display)
-#   make test  installs what is missing, builds with ASan/UBSan and runs every test, fuzzers included
+#   make run   installs what building and running needs, builds and starts Korvane
+#   make test  also installs the test peers, builds with ASan/UBSan and runs every test, fuzzers included
 #   make fuzz  runs every fuzzer for FUZZ_SECONDS to look for new faults
+#   make bench also installs the benchmarks' peers and runs every benchmark (needs root)
 
 JOBS       ?= $(shell nproc)
 FUZZ_RUNS  ?= 100000
@@ -11,23 +12,35 @@ TEST_DIR   := build/test
 FUZZ_DIR   := build/fuzz
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run test deps build-run build-test build-fuzz test-unit test-fuzz fuzz format bench clean
+.PHONY: run test deps-run deps-test deps-bench build-run build-test build-fuzz build-bench test-unit test-fuzz \
+	fuzz format bench clean
 
-deps:
-	./scripts/install-packages.sh
+deps-run:
+	./scripts/install-packages.sh run
 
-build-run: deps
-	cmake -S . -B $(RUN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_TESTS=OFF
+deps-test:
+	./scripts/install-packages.sh test
+
+deps-bench:
+	./scripts/install-packages.sh bench
+
+build-run: deps-run
+	cmake -S . -B $(RUN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_TESTS=OFF -DKORVANE_BENCH=OFF
+	cmake --build $(RUN_DIR) -j $(JOBS)
+
+# The programs as `make run` builds them, with the benchmarks beside them.
+build-bench: deps-bench
+	cmake -S . -B $(RUN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_TESTS=OFF -DKORVANE_BENCH=ON
 	cmake --build $(RUN_DIR) -j $(JOBS)
 
 run: build-run
 	./scripts/run-korvane.sh $(RUN_DIR)
 
-build-test: deps
+build-test: deps-test
 	cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
-build-fuzz: deps
+build-fuzz: deps-test
 	cmake -S . -B $(FUZZ_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKORVANE_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
@@ -48,7 +61,7 @@ test: test-unit test-fuzz
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-bench: build-run
+bench: build-bench
 	./bench/run-all.sh $(RUN_DIR)
 
 clean:

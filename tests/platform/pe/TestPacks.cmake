@@ -9,7 +9,7 @@ find_program(KORVANE_WINDRES64 x86_64-w64-mingw32-windres)
 find_program(KORVANE_LD64 x86_64-w64-mingw32-ld)
 foreach(tool KORVANE_CPP KORVANE_WINDRES32 KORVANE_LD32 KORVANE_WINDRES64 KORVANE_LD64)
     if(NOT ${tool})
-        message(FATAL_ERROR "${tool} not found: run scripts/install-packages.sh")
+        message(FATAL_ERROR "${tool} not found: run scripts/install-packages.sh test")
     endif()
 endforeach()
 

@@ -12,7 +12,7 @@ UnitVerdict VerifyUnitFile(const std::filesystem::path& unit) {
         RunCaptured({"systemd-analyze", "verify", unit.string()}, std::chrono::seconds(60));
     // The project's scripts install it with the test peers; a missing tool is a broken machine.
     if (!run.ran)
-        throw std::runtime_error("systemd-analyze is missing: scripts/install-packages.sh installs it");
+        throw std::runtime_error("systemd-analyze is missing: scripts/install-packages.sh test installs it");
     UnitVerdict verdict;
     verdict.complaints = run.errors + run.output;
     // Without the means to build a manager (no runtime folder, no /proc) it says so and reads nothing.
