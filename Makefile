@@ -1,5 +1,5 @@
 # Korvane: the two everyday commands.
-#   make run   installs what building and running needs, builds and starts Korvane
+#   make run   installs what building and running needs, builds and starts Korvane (headless without a display)
 #   make test  also installs the test peers, builds with ASan/UBSan and runs every test, fuzzers included
 #   make fuzz  runs every fuzzer for FUZZ_SECONDS to look for new faults
 #   make bench also installs the benchmarks' peers and runs every benchmark (needs root)

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "DetachedStart.h"
 #include "Dialogs.h"
 #include "EmbeddedPrograms.h"
+#include "HeadlessStart.h"
 #include "Lang.h"
 #include "LangHelpArea.h"
 #include "LangWindowLanguage.h"
@@ -52,7 +55,11 @@ int main(int argc, char** argv) {
     // The toolkit takes its own options out of argv; the one-shot pull must see the command line whole.
     const std::vector<std::string> arguments(argv + 1, argv + argc);
 
-    QApplication app(argc, argv);
+    // Without a display the toolkit would abort: a pull from cron or over ssh runs offscreen instead.
+    std::vector<char*> toolkitArguments = korvane::ToolkitArguments(
+        argc, argv, korvane::DisplaySettingsFromEnvironment(), std::getenv("QT_QPA_PLATFORM"), std::cerr);
+    int toolkitCount = static_cast<int>(toolkitArguments.size()) - 1;
+    QApplication app(toolkitCount, toolkitArguments.data());
     QApplication::setApplicationName("Korvane");
     // The window hides into the tray; only an explicit end stops the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -34,13 +34,16 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector
         const std::string_view entry(*e);
         bool replaced = false;
         for (const std::string& extra : environment) {
-            const auto name = extra.substr(0, extra.find('=') + 1);
+            const auto name = extra.substr(0, extra.find('=')) + "=";
             replaced = replaced || entry.substr(0, name.size()) == name;
         }
         if (!replaced)
             variables.emplace_back(entry);
     }
-    variables.insert(variables.end(), environment.begin(), environment.end());
+    for (const std::string& extra : environment) {
+        if (extra.find('=') != std::string::npos)
+            variables.push_back(extra);
+    }
     std::vector<char*> envp;
     for (std::string& v : variables)
         envp.push_back(v.data());

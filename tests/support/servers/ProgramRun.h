@@ -15,7 +15,8 @@ struct ProgramResult {
 };
 
 // Runs a program to its end (killed after `limit`) with its standard output and error captured, the
-// environment extended by `environment` ("NAME=value" entries), and no input.
+// environment changed by `environment` ("NAME=value" sets a variable, a plain "NAME" removes it), and
+// no input.
 ProgramResult RunProgram(const std::vector<std::string>& argv,
                          const std::vector<std::string>& environment = {},
                          std::chrono::milliseconds limit = std::chrono::seconds(120));
