@@ -12,6 +12,7 @@
 #include "NamedControls.h"
 
 #include "PullAccountItem.h"
+#include "StoredText.h"
 
 namespace korvane {
 
@@ -148,25 +149,24 @@ private:
 std::string QtPullEditor::text(EditorControl control) const {
     QWidget* w = widget(control);
     if (auto* edit = qobject_cast<QLineEdit*>(w))
-        return edit->text().toStdString();
+        return StoredText(*edit);
     if (qobject_cast<QAbstractSpinBox*>(w))
-        return SpinText(w)->text().toStdString();
+        return StoredText(*SpinText(w));
     if (auto* label = qobject_cast<QLabel*>(w))
-        return label->text().toStdString();
+        return StoredText(*label);
     return {};
 }
 
 void QtPullEditor::setText(EditorControl control, const std::string& text) {
     const Applying quiet(applying_);
     QWidget* w = widget(control);
-    const QString value = QString::fromStdString(text);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        edit->setText(value);
+        SetStoredText(*edit, text);
     } else if (qobject_cast<QAbstractSpinBox*>(w)) {
         // Through its line edit, so a stored value that is no number shows as it is.
-        SpinText(w)->setText(value);
+        SetStoredText(*SpinText(w), text);
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
-        label->setText(value);
+        SetStoredText(*label, text);
     }
 }
 

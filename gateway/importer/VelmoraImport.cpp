@@ -1,5 +1,7 @@
 #include "VelmoraImport.h"
 
+#include "Lines.h"
+
 namespace korvane {
 
 namespace {
@@ -12,6 +14,13 @@ constexpr int kInactiveWarningText = 129;
 
 std::string Value(const RegistryKey& key, int n, const char* suffix) {
     return key.ReadString(std::to_string(n) + suffix);
+}
+
+// A registry text may hold line breaks, which a settings line cannot. What goes into an edit is what the
+// settings file will hold, and it is also what the duplicate test compares, so a re-import finds the
+// account the first import made.
+std::string FieldValue(const RegistryKey& key, int n, const char* suffix) {
+    return std::string(FirstLine(Value(key, n, suffix)));
 }
 
 std::optional<int> LoginItem(const std::string& name) {
@@ -63,8 +72,8 @@ void VelmoraImport::ImportFromRegistry(const RegistrySource& source, RegistryRoo
 void VelmoraImport::importAccount(const RegistryKey& key, int n) {
     GatewayPageView& view = *page_.parts().view;
     GatewayEditor& editor = page_.editor();
-    const std::string server = Value(key, n, "Server");
-    const std::string username = Value(key, n, "Username");
+    const std::string server = FieldValue(key, n, "Server");
+    const std::string username = FieldValue(key, n, "Username");
 
     // Every matching row is opened in turn, so with several the last one is the one updated.
     bool matched = false;
@@ -81,12 +90,12 @@ void VelmoraImport::importAccount(const RegistryKey& key, int n) {
         editor.cmdVelmora_NeuClick();
 
     view.setText(C::edtSMTPServer, server);
-    view.setText(C::edtSMTPPort, Value(key, n, "Port"));
+    view.setText(C::edtSMTPPort, FieldValue(key, n, "Port"));
     view.setText(C::edtSMTPUsername, username);
     // The other product's passwords cannot be read; an account already here keeps the one it has.
     if (!matched)
         view.setText(C::edtSMTPPasswort, "");
-    view.setText(C::edtProgrammPort, Value(key, n, "LocalPort"));
+    view.setText(C::edtProgrammPort, FieldValue(key, n, "LocalPort"));
     view.setChecked(C::cbVelmora_Aktiv, false);
     view.setChecked(C::cbVelmora_HELO, Value(key, n, "UseEHLO") == "1");
     view.setChecked(C::cbVelmora_Passwort, Value(key, n, "EnterPassword") == "1");

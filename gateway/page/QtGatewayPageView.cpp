@@ -12,8 +12,10 @@
 
 #include "ListSelection.h"
 #include "NamedControls.h"
+#include "StoredText.h"
 
 #include "Dialogs.h"
+#include "Lines.h"
 
 namespace korvane {
 
@@ -53,21 +55,11 @@ constexpr std::array<ControlName<PageControl>, static_cast<std::size_t>(C::Check
 
 static_assert(NamesInEnumOrder(kControlNames));
 
-// An edit holds one line: whatever came in with a line break or a NUL (a paste, an import) ends there.
-std::string FirstLine(const QString& text) {
-    const std::string bytes = text.toStdString();
-    return bytes.substr(0, bytes.find_first_of(std::string_view("\r\n\0", 3)));
-}
-
-QString Shown(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 void WriteRow(QTreeWidgetItem& item, const GatewayRow& row) {
-    item.setText(0, Shown(row.server));
-    item.setText(1, Shown(row.username));
-    item.setText(2, Shown(row.port));
-    item.setText(3, Shown(row.localPort));
+    SetStoredText(item, 0, row.server);
+    SetStoredText(item, 1, row.username);
+    SetStoredText(item, 2, row.port);
+    SetStoredText(item, 3, row.localPort);
     item.setData(0, QtGatewayPageView::kPictureRole, row.picture);
 }
 
@@ -90,15 +82,19 @@ QtGatewayPageView::QtGatewayPageView(QWidget& window) {
 }
 
 std::string QtGatewayPageView::text(PageControl control) const {
-    if (auto* edit = qobject_cast<QLineEdit*>(widget(control)))
-        return FirstLine(edit->text());
-    return {};
+    auto* edit = qobject_cast<QLineEdit*>(widget(control));
+    if (edit == nullptr)
+        return {};
+    if (std::optional<std::string> kept = KeptText(*edit))
+        return std::move(*kept);
+    // What the user typed or pasted is one line; the settings file could hold no more.
+    return std::string(FirstLine(edit->text().toStdString()));
 }
 
 void QtGatewayPageView::setText(PageControl control, const std::string& text) {
     if (auto* edit = qobject_cast<QLineEdit*>(widget(control))) {
         const QSignalBlocker quiet(edit);
-        edit->setText(Shown(text));
+        SetStoredText(*edit, text);
     }
 }
 
@@ -145,8 +141,8 @@ GatewayRow QtGatewayPageView::row(int index) const {
     const QTreeWidgetItem* item = accounts_->topLevelItem(index);
     if (item == nullptr)
         return {};
-    return {item->text(0).toStdString(), item->text(1).toStdString(), item->text(2).toStdString(),
-            item->text(3).toStdString(), item->data(0, kPictureRole).toInt()};
+    return {StoredText(*item, 0), StoredText(*item, 1), StoredText(*item, 2), StoredText(*item, 3),
+            item->data(0, kPictureRole).toInt()};
 }
 
 void QtGatewayPageView::setRow(int index, const GatewayRow& row) {
@@ -186,12 +182,13 @@ int QtGatewayPageView::patternCount() const {
 
 std::string QtGatewayPageView::pattern(int index) const {
     const QListWidgetItem* item = patterns_->item(index);
-    return item == nullptr ? std::string() : item->text().toStdString();
+    return item == nullptr ? std::string() : StoredText(*item);
 }
 
 void QtGatewayPageView::appendPattern(const std::string& pattern) {
     const QSignalBlocker quiet(patterns_);
-    auto* item = new QListWidgetItem(Shown(pattern), patterns_);
+    auto* item = new QListWidgetItem(patterns_);
+    SetStoredText(*item, pattern);
     item->setData(kPictureRole, kPatternPicture);
 }
 

@@ -10,6 +10,7 @@
 
 #include "CpuIdSource.h"
 #include "FakeParts.h"
+#include "PullPasswordStore.h"
 #include "ScramblePassword.h"
 #include "SettingsFileStore.h"
 #include "TKorvaneMainForm.h"
@@ -123,6 +124,59 @@ TEST(MainFormSettings, NoPageAndNoSkinItemAreKeptUntilTheNextSave) {
     const std::string saved = test::TempDir::read(w.ini());
     EXPECT_NE(saved.find("[Skin]\r\nIndex=-1\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("[Form]\r\nPageIndex=-1\r\n"), std::string::npos) << saved;
+}
+
+// An older file written in Latin-1: its bytes are the account's, shown as well as they can be, and they go
+// to the pull tool and back into the file exactly as they stand.
+TEST(MainFormSettings, BytesThatAreNoUtf8PassTheWindowUnchanged) {
+    WindowWithSettings w;
+    const std::string password = "p\xE4ss\nwort";
+    const PullPasswordValues values =
+        WritePullPassword(StoredWith(kThisMachine, password), 1, PasswordScrambler(kThisMachine));
+    const std::string file =
+        "[AC: j\xFCrgen@pop.example]\r\nEnabled=1\r\nParam1=/to:j\xFCrgen@example.org /le\r\n"
+        "Param2=" +
+        values.param2 + "\r\nParam3=" + values.param3 + "\r\n";
+    w.folder.write("Korvane.ini", file);
+    w.start();
+    auto& ui = w.form->ui();
+    const PullAccountRow expected{"pop.example", "j\xFCrgen", "/to:j\xFCrgen@example.org /le",
+                                  w.scrambler.Scramble(password, kScramble), kPullAccountActivePicture};
+    ASSERT_EQ(w.form->PullAccountRows(), std::vector<PullAccountRow>{expected});
+    EXPECT_EQ(ui.Oskelt_ListView->topLevelItem(0)->text(1), QString::fromUtf8("j\u00FCrgen"));
+
+    ui.ToolButton12->click();  // "Test"
+    ASSERT_EQ(w.fakes.pullTool.runs.size(), 1u);
+    EXPECT_EQ(w.fakes.pullTool.runs[0],
+              (std::vector<std::string>{"pop.example", "j\xFCrgen", "/to:j\xFCrgen@example.org", "/le"}));
+    // The window's stand-in unscrambler marks what it was given: the row's stored form, exactly.
+    EXPECT_EQ(w.fakes.pullTool.passwords[0], "plain:" + expected.storedPassword);
+
+    // Shown in the editor, edited and saved without a change: the row and the file keep their bytes.
+    ui.Oskelt_ListView->setCurrentItem(ui.Oskelt_ListView->topLevelItem(0));
+    EXPECT_EQ(ui.edtPopAccount->text(), QString::fromUtf8("j\u00FCrgen"));
+    EXPECT_EQ(ui.edtOskelt_Recipient->text(), QString::fromUtf8("j\u00FCrgen@example.org"));
+    ui.cmdOskelt_Edit->click();
+    ui.cmdOskelt_Save->click();
+    EXPECT_EQ(w.form->PullAccountRows(), std::vector<PullAccountRow>{expected});
+    const std::string saved = test::TempDir::read(w.ini());
+    EXPECT_NE(
+        saved.find("[AC: j\xFCrgen@pop.example]\r\nEnabled=1\r\nParam1=/to:j\xFCrgen@example.org /le\r\n"),
+        std::string::npos)
+        << saved;
+
+    // A change the user types goes in as typed; the fields not touched keep their bytes.
+    ui.Oskelt_ListView->setCurrentItem(ui.Oskelt_ListView->topLevelItem(0));
+    ui.cmdOskelt_Edit->click();
+    ui.cbOskelt_InfoEvents->click();
+    ui.cmdOskelt_Save->click();
+    EXPECT_EQ(w.form->PullAccountRows()[0].options, "/le /li /to:j\xFCrgen@example.org");
+    EXPECT_EQ(w.form->PullAccountRows()[0].account, "j\xFCrgen");
+
+    WindowWithSettings again;
+    again.folder.write("Korvane.ini", test::TempDir::read(w.ini()));
+    again.start();
+    EXPECT_EQ(again.form->PullAccountRows(), w.form->PullAccountRows());
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // start-up loading the accounts, and the status timer.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -167,6 +169,60 @@ TEST(QtGatewayPage, RemovingFromEitherListTakesOnlyTheChosenRow) {
         EXPECT_EQ(w.stored("IP2"), c.left[1]);
         EXPECT_FALSE(w.stored("IP3"));
     }
+}
+
+void ImportChoosingCurrentUser(WindowWithGatewayPage& w) {
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QCheckBox*>("CheckBox1")->click();
+        dialog->findChild<QPushButton*>("Button2")->click();
+    });
+    w.form.ui().cmdVelmora_Import->click();
+}
+
+// What the settings file holds stays as it is through the editor and an import, bytes that are no UTF-8
+// and a password with a line break included.
+TEST(QtGatewayPage, StoredBytesSurviveEditSaveAndAReimport) {
+    WindowWithGatewayPage w;
+    const std::string latin1Password = "a\nb\xE4";
+    const std::string password = "x\ny";
+    w.start(Section({"1Name=\xE4pfel", "1Server=sm\xFCtp", "1Username=\xE4pfel",
+                     "1Password=" + w.scrambler.Scramble(latin1Password, kScramble), "1LocalPort=2601",
+                     "2Name=n2", "2Server=smtp.example", "2Username=ann",
+                     "2Password=" + w.scrambler.Scramble(password, kScramble), "2LocalPort=2602"}));
+    auto& ui = w.form.ui();
+    EXPECT_EQ(ui.Velmora_ListView->topLevelItem(0)->text(0), QString::fromUtf8("sm\u00FCtp"));
+    for (int row : {0, 1}) {
+        ui.Velmora_ListView->setCurrentItem(ui.Velmora_ListView->topLevelItem(row));
+        ui.cmdVelmora_Edit->click();
+        ui.cmdVelmora_Save->click();
+    }
+    EXPECT_EQ(w.stored("1Name"), "\xE4pfel");
+    EXPECT_EQ(w.stored("1Server"), "sm\xFCtp");
+    EXPECT_EQ(w.stored("1Username"), "\xE4pfel");
+    EXPECT_EQ(w.scrambler.Scramble(w.stored("1Password").value_or(""), kUnscramble), latin1Password);
+    EXPECT_EQ(w.scrambler.Scramble(w.stored("2Password").value_or(""), kUnscramble), password);
+
+    // The other product's copy of the second account, and one whose user name holds a line break, which
+    // a settings line cannot: imported twice, each is one account, and the stored password stays.
+    w.fakes.dialogs.fileAnswer =
+        w.dir
+            .write("velmora.reg",
+                   "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Ostrakin Software\\Velmora]\r\n"
+                   "\"1Name\"=\"x\"\r\n\"1Server\"=\"smtp.example\"\r\n\"1Username\"=\"ann\"\r\n"
+                   "\"1Port\"=\"25\"\r\n\"1LocalPort\"=\"2602\"\r\n"
+                   "\"2Name\"=\"y\"\r\n\"2Server\"=\"smtp.example\"\r\n\"2Username\"=hex(1):75,0a,76,00\r\n"
+                   "\"2Port\"=\"25\"\r\n\"2LocalPort\"=\"2603\"\r\n")
+            .string();
+    ImportChoosingCurrentUser(w);
+    ImportChoosingCurrentUser(w);
+    EXPECT_EQ(Captions(*ui.Velmora_ListView),
+              (std::vector<std::string>{"sm\xC3\xBCtp", "smtp.example", "smtp.example"}));
+    EXPECT_EQ(w.scrambler.Scramble(w.stored("2Password").value_or(""), kUnscramble), password);
+    EXPECT_EQ(w.stored("3Username"), "u");
+    EXPECT_FALSE(w.stored("4Server"));
+    EXPECT_EQ(w.stored("1Name"), "\xE4pfel");
 }
 
 TEST(QtGatewayPage, SecurityGroupByClicksAndTyping) {
