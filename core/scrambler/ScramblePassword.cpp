@@ -1,6 +1,7 @@
 #include "ScramblePassword.h"
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -10,11 +11,10 @@ namespace korvane {
 
 namespace {
 
-// In the order the replacements are made. E8 to EA were added because those bytes cannot stand in an ini
-// value at all (a NUL ends it, CR and LF end the line); no earlier stored form holds them. EB writes the
-// escapes' own "~", so a stored form never holds a literal one and reads back one way only; a stored form
-// written before still reads as it did, its literal "~" taken as itself.
-constexpr std::array<std::pair<char, std::string_view>, 11> kEscapes = {{
+// The stored form's escapes, in the order the replacements are made. E8 to EA were added because those
+// bytes cannot stand in an ini value at all (a NUL ends it, CR and LF end the line); no earlier stored form
+// holds them.
+constexpr std::array<std::pair<char, std::string_view>, 10> kEscapes = {{
     {'[', "~~~E1~~~"},
     {']', "~~~E2~~~"},
     {'=', "~~~E3~~~"},
@@ -25,10 +25,13 @@ constexpr std::array<std::pair<char, std::string_view>, 11> kEscapes = {{
     {'\0', "~~~E8~~~"},
     {'\n', "~~~E9~~~"},
     {'\r', "~~~EA~~~"},
-    {'~', "~~~EB~~~"},
 }};
 
-std::string Escape(std::string_view text) {
+// A scrambled "~" is stored as itself. Only where scrambled "~" bytes would begin an escape text of their
+// own, and the password would read back as another one, is every scrambled "~" of it written as this.
+constexpr std::pair<char, std::string_view> kTildeEscape{'~', "~~~EB~~~"};
+
+std::string Escape(std::string_view text, bool escapeTildes) {
     std::string escaped;
     escaped.reserve(text.size());
     for (const char c : text) {
@@ -37,9 +40,22 @@ std::string Escape(std::string_view text) {
             if (c == plain)
                 replacement = escape;
         }
+        if (escapeTildes && c == kTildeEscape.first)
+            replacement = kTildeEscape.second;
         escaped += replacement;
     }
     return escaped;
+}
+
+// The escape text that starts at the front of `text`, if one does.
+std::optional<char> EscapedCharacter(std::string_view text) {
+    for (const auto& [character, escape] : kEscapes) {
+        if (text.starts_with(escape))
+            return character;
+    }
+    if (text.starts_with(kTildeEscape.second))
+        return kTildeEscape.first;
+    return std::nullopt;
 }
 
 // One pass from left to right, taking an escape text wherever one starts. Replacing one kind of escape
@@ -49,21 +65,35 @@ std::string Escape(std::string_view text) {
 std::string Unescape(std::string_view text) {
     std::string plain;
     plain.reserve(text.size());
-    std::size_t at = 0;
-    while (at < text.size()) {
-        bool replaced = false;
-        for (const auto& [character, escape] : kEscapes) {
-            if (text.substr(at, escape.size()) == escape) {
-                plain += character;
-                at += escape.size();
-                replaced = true;
-                break;
-            }
+    while (!text.empty()) {
+        if (const std::optional<char> character = EscapedCharacter(text)) {
+            plain += *character;
+            text.remove_prefix(kTildeEscape.second.size());
+        } else {
+            plain += text.front();
+            text.remove_prefix(1);
         }
-        if (!replaced)
-            plain += text[at++];
     }
     return plain;
+}
+
+// Every escape text is as long as the tilde's, so one pass can step over any of them.
+constexpr bool EscapesAreOfOneLength() {
+    for (const auto& escape : kEscapes) {
+        if (escape.second.size() != kTildeEscape.second.size())
+            return false;
+    }
+    return true;
+}
+static_assert(EscapesAreOfOneLength());
+
+// The stored form the file has always held, unless scrambled "~" bytes spell an escape in it: then the
+// form with every scrambled "~" escaped, in which every "~" belongs to an escape text and so reads one way.
+std::string StoredForm(std::string_view scrambled) {
+    std::string stored = Escape(scrambled, false);
+    if (Unescape(stored) != scrambled)
+        stored = Escape(scrambled, true);
+    return stored;
 }
 
 }  // namespace
@@ -94,7 +124,7 @@ std::string ScramblePassword(std::string_view text, int mode, std::string_view m
         if (++keyPosition == machineKey.size())
             keyPosition = 0;
     }
-    return mode == kScramble ? Escape(t) : t;
+    return mode == kScramble ? StoredForm(t) : t;
 }
 
 std::string PasswordScrambler::Scramble(std::string_view text, int mode) const {

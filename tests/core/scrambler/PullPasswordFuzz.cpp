@@ -1,5 +1,4 @@
 // The two password values of a pull account come from the settings file, so any bytes may stand there.
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -14,14 +13,6 @@ namespace {
 void Require(bool condition) {
     if (!condition)
         std::abort();
-}
-
-// Every escape text adds seven characters and six "~". A "~" beyond those is a scrambled byte, and only
-// with one of those can scrambled bytes spell an escape text that the reader then takes for one: a
-// known limit of the stored form, left as it is because old files depend on the form.
-bool FreeOfLiteralTildes(std::string_view stored, std::size_t plainLength) {
-    const auto tildes = static_cast<std::size_t>(std::count(stored.begin(), stored.end(), '~'));
-    return tildes == 6 * ((stored.size() - plainLength) / 7);
 }
 
 }  // namespace
@@ -42,16 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string stored = scrambler.Scramble(*password, korvane::kScramble);
         for (const int bit : {0, 1}) {
             const korvane::PullPasswordValues values = korvane::WritePullPassword(stored, bit, scrambler);
-            const std::string& decoy = bit == 0 ? values.param3 : values.param2;
-            if (FreeOfLiteralTildes(stored, password->size()) && FreeOfLiteralTildes(decoy, stored.size())) {
-                Require(korvane::ReadPullPassword(values.param2, values.param3, scrambler) == *password);
-            }
+            Require(korvane::ReadPullPassword(values.param2, values.param3, scrambler) == *password);
         }
     }
     // Any bytes as a password can be stored, and read back.
     const std::string stored = scrambler.Scramble(bytes, korvane::kScramble);
     Require(stored.find_first_of(std::string_view("[]=;.\"'\r\n\0", 10)) == std::string::npos);
-    if (FreeOfLiteralTildes(stored, bytes.size()))
-        Require(scrambler.Scramble(stored, korvane::kUnscramble) == bytes);
+    Require(scrambler.Scramble(stored, korvane::kUnscramble) == bytes);
     return 0;
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "MachineKey.h"
@@ -18,6 +21,46 @@ std::size_t CountOf(const std::string& text, const std::string& characters) {
     for (const char c : text)
         count += characters.find(c) != std::string::npos;
     return count;
+}
+
+// The stored form as files have always held it, and the reader that replaces one kind of escape after the
+// other: a reference to compare with, written out from the stored form's definition, with the three escapes
+// for the bytes that no file could hold before.
+const std::pair<char, std::string> kClassicEscapes[] = {
+    {'[', "~~~E1~~~"}, {']', "~~~E2~~~"},  {'=', "~~~E3~~~"},  {';', "~~~E4~~~"},  {'.', "~~~E5~~~"},
+    {'"', "~~~E6~~~"}, {'\'', "~~~E7~~~"}, {'\0', "~~~E8~~~"}, {'\n', "~~~E9~~~"}, {'\r', "~~~EA~~~"}};
+
+std::string ByteStep(std::string_view text, const std::string& key, int mode) {
+    std::string t(text);
+    const std::size_t period = (2 * t.size() + 1) / 3;
+    for (std::size_t i = 0, counter = 1; i < t.size(); ++i) {
+        const int shift = static_cast<unsigned char>(key[i % 10]) - static_cast<int>(counter);
+        t[i] = static_cast<char>(static_cast<unsigned char>(t[i]) + (mode == kScramble ? shift : -shift));
+        counter = counter == period ? 1 : counter + 1;
+    }
+    return t;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string ClassicStoredForm(const std::string& plain, const std::string& key) {
+    std::string t = ByteStep(plain, key, kScramble);
+    for (const auto& [character, escape] : kClassicEscapes)
+        t = ReplaceAll(t, std::string(1, character), escape);
+    return t;
+}
+
+std::string KindByKindReader(const std::string& stored, const std::string& key) {
+    std::string t = stored;
+    if (t.find("~~~") != std::string::npos) {
+        for (const auto& [character, escape] : kClassicEscapes)
+            t = ReplaceAll(t, escape, std::string(1, character));
+    }
+    return ByteStep(t, key, kUnscramble);
 }
 
 struct KnownAnswer {
@@ -40,7 +83,12 @@ TEST(ScramblePassword, GivesTheKnownStoredForms) {
         {"\xD0", "1234567890", "~~~E8~~~"},  // scrambles to byte 0
         {"\xDA", "1234567890", "~~~E9~~~"},  // to LF
         {"\xDD", "1234567890", "~~~EA~~~"},  // to CR
-        {"N", "1234567890", "~~~EB~~~"},  // to "~", the escapes' own character
+        // A scrambled "~" stays itself, also beside an escape, as files have always held it.
+        {"N", "1234567890", "~"},
+        {"NordSee7", "1234567890", "~\x9F\xA2\x94\x83\x9A\x9Al"},
+        {"MONDLICHT", "1234567890", "}\x7F~t|yy~\x8A"},
+        {"Pferd+Hof", "1234567890", "\x80\x96\x95\xA2\x94~~~E1~~~~\xA5\x9C"},
+        {"8N+KEHCjE", "1234567890", "h~~~~E1~~~{uxy\xA0{"},
         // Scrambled bytes "E4" and "E1" between two escapes: the escape texts around them must not be read
         // as one spelling "~~~E4~~~" or "~~~E1~~~".
         {"\xDA\x15\x04\xD7", "1234567890", "~~~E9~~~E4~~~E9~~~"},
@@ -103,14 +151,61 @@ TEST(ScramblePassword, LeavesACutEscapeAsOrdinaryCharacters) {
     EXPECT_EQ(ScramblePassword(ScramblePassword(plain, kScramble, key), kUnscramble, key), plain);
 }
 
-TEST(ScramblePassword, ScrambledTildesCanNeverSpellAnEscape) {
+TEST(ScramblePassword, ScrambledTildesThatWouldSpellAnEscapeAreEscapedThemselves) {
     // A password whose scrambled bytes are "~~~E2~~" and then a "." (written as an escape): with the
-    // tilde written literally, the stored form would begin "~~~E2~~~" and read back as "]".
+    // tildes written as themselves, the stored form would begin "~~~E2~~~" and read back as "]".
     const std::string key = "1234567890";
-    const std::string plain = ScramblePassword("~~~E2~~.", kUnscramble, key);
+    const std::string plain = ByteStep("~~~E2~~.", key, kUnscramble);
     const std::string stored = ScramblePassword(plain, kScramble, key);
     EXPECT_EQ(stored, "~~~EB~~~~~~EB~~~~~~EB~~~E2~~~EB~~~~~~EB~~~~~~E5~~~");
     EXPECT_EQ(ScramblePassword(stored, kUnscramble, key), plain);
+}
+
+// Passwords as people choose them: the stored form is the one the file has always held, byte for byte,
+// and reading it kind by kind, as files were always read, gives the password back.
+TEST(ScramblePassword, OrdinaryPasswordsGetTheFormFilesHaveAlwaysHeld) {
+    const std::string alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 "
+        "!#$%&()*+,-./:;<=>?@[]_{|}~'\"\xE4\xF6"
+        "\xFC\xDF";
+    std::mt19937 random(13);
+    int withTilde = 0;
+    for (const std::string key : {"1234567890", "3105053569", "7777770000"}) {
+        for (int n = 0; n < 10000; ++n) {
+            std::string plain(1 + random() % 24, ' ');
+            for (char& c : plain)
+                c = alphabet[random() % alphabet.size()];
+            const std::string stored = ScramblePassword(plain, kScramble, key);
+            ASSERT_EQ(stored, ClassicStoredForm(plain, key)) << plain;
+            ASSERT_EQ(KindByKindReader(stored, key), plain) << plain;
+            withTilde += stored.find('~') != std::string::npos;
+        }
+    }
+    EXPECT_GT(withTilde, 1000) << "the sample holds scrambled tildes";
+}
+
+// Stored forms made to trap a reader: scrambled bytes drawn from tildes, escape letters and the escaped
+// characters. Whatever the stored form, it reads back exactly; the extra escape of the tilde is used only
+// where scrambled tildes start an escape text.
+TEST(ScramblePassword, AdversarialStoredFormsReadBackExactly) {
+    const std::string pieces = "~~~~E123456789AB[].;=\"'";
+    const std::string key = "1234567890";
+    std::mt19937 random(7);
+    int kindByKindWrong = 0;
+    for (int n = 0; n < 30000; ++n) {
+        std::string scrambled(1 + random() % 20, ' ');
+        for (char& c : scrambled)
+            c = pieces[random() % pieces.size()];
+        const std::string plain = ByteStep(scrambled, key, kUnscramble);
+        const std::string stored = ScramblePassword(plain, kScramble, key);
+        ASSERT_EQ(ScramblePassword(stored, kUnscramble, key), plain) << scrambled;
+        // Only scrambled bytes that spell "~~~E" themselves can start an escape text at a scrambled "~".
+        if (stored != ClassicStoredForm(plain, key)) {
+            ASSERT_NE(scrambled.find("~~~E"), std::string::npos) << scrambled;
+        }
+        kindByKindWrong += KindByKindReader(ClassicStoredForm(plain, key), key) != plain;
+    }
+    EXPECT_GT(kindByKindWrong, 100) << "the sample holds forms that a kind-by-kind reader misreads";
 }
 
 TEST(PasswordScrambler, UsesTheKeyOfItsSourceForEveryCall) {
