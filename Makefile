@@ -9,11 +9,12 @@ FUZZ_RUNS  ?= 100000
 FUZZ_SECONDS ?= 300
 RUN_DIR    := build/run
 TEST_DIR   := build/test
+OPT_DIR    := build/test-opt
 FUZZ_DIR   := build/fuzz
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run test deps-run deps-test deps-bench build-run build-test build-fuzz build-bench test-unit test-fuzz \
-	fuzz format bench clean
+.PHONY: run test deps-run deps-test deps-bench build-run build-test build-test-opt build-fuzz build-bench \
+	test-unit test-opt test-fuzz fuzz format bench clean
 
 deps-run:
 	./scripts/install-packages.sh run
@@ -48,6 +49,16 @@ build-fuzz: deps-test
 test-unit: build-test
 	cd $(TEST_DIR) && ctest --output-on-failure --timeout 600 -j $(JOBS)
 
+# The gateway's socket tests once more in an optimised build: the sanitizers change the timing of events
+# that run in the middle of a handler, and some faults of that kind show only without them.
+build-test-opt: deps-test
+	cmake -S . -B $(OPT_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(OPT_DIR) -j $(JOBS) --target test_gateway_mailgw test_gateway_e2e
+
+# Only those two programs were built; the others stand in the list unlabelled, as not built.
+test-opt: build-test-opt
+	cd $(OPT_DIR) && ctest --output-on-failure --timeout 600 -j $(JOBS) -L 'unit|e2e'
+
 # The same inputs on every machine: a fixed seed and a fixed number of runs per fuzzer.
 test-fuzz: build-fuzz
 	cd $(FUZZ_DIR) && KORVANE_FUZZ_RUNS=$(FUZZ_RUNS) ctest --output-on-failure -j $(JOBS)
@@ -56,7 +67,7 @@ test-fuzz: build-fuzz
 fuzz: build-fuzz
 	cd $(FUZZ_DIR) && KORVANE_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --output-on-failure -j $(JOBS) --timeout 0
 
-test: test-unit test-fuzz
+test: test-unit test-opt test-fuzz
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

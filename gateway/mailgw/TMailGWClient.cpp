@@ -27,17 +27,12 @@ std::string_view View(const QByteArray& bytes) {
 
 }  // namespace
 
-TMailGWClient::Hold::Hold(TMailGWClient& session) : session_(session) {
-    ++session_.depth_;
-}
-
-TMailGWClient::Hold::~Hold() {
-    session_.leave();
-}
-
 TMailGWClient::TMailGWClient(TMailGateway& gateway, QTcpSocket* client, GatewayAccount account,
                              SessionSettings settings)
-    : gateway_(&gateway), client_(client), core_(std::move(account), std::move(settings), *this) {
+    : lifetime_(*this, [this] { delete this; }),
+      gateway_(&gateway),
+      client_(client),
+      core_(std::move(account), std::move(settings), *this) {
     client_->setParent(this);
     client_->setReadBufferSize(kReadBuffer);
     // Writes of one event are coalesced by the socket; what goes out then should not wait for an ACK.
@@ -54,18 +49,11 @@ TMailGWClient::~TMailGWClient() {
         gateway_->forget(this);
 }
 
-void TMailGWClient::leave() {
-    if (--depth_ > 0 || !finished_ || deleteQueued_)
-        return;
-    deleteQueued_ = true;
-    deleteLater();
-}
-
 // A failure inside the handling of the mail program's data cuts that connection; one on the server's side is
 // dropped and the connection stays, as the user's mail program would rather wait than lose its session.
 template <typename Work>
 void TMailGWClient::guarded(bool clientSide, Work&& work) {
-    Hold hold(*this);
+    LifetimeGuard::Scope scope(lifetime_);
     try {
         work();
     } catch (...) {
@@ -97,15 +85,14 @@ void TMailGWClient::close() {
 void TMailGWClient::detach() {
     gateway_ = nullptr;
     ended_ = true;
-    finished_ = true;
+    ++serverGeneration_;
     disconnect(client_, nullptr, this, nullptr);
     client_->abort();
     if (server_ != nullptr) {
         disconnect(server_, nullptr, this, nullptr);
         server_->abort();
     }
-    if (depth_ == 0)
-        delete this;
+    lifetime_.releaseOwnerNow();
 }
 
 // ---- Bytes ---------------------------------------------------------------------------------------------
@@ -128,6 +115,11 @@ void TMailGWClient::readClient() {
 
 void TMailGWClient::readServer() {
     guarded(false, [this] {
+        if (ended_) {
+            if (server_ != nullptr)
+                server_->readAll();  // nobody to tell: the server connection only finishes its sending
+            return;
+        }
         const unsigned long generation = serverGeneration_;
         while (server_ != nullptr && generation == serverGeneration_ && server_->bytesAvailable() > 0) {
             if (client_->bytesToWrite() > kHighWater)
@@ -152,6 +144,8 @@ void TMailGWClient::sendToServer(const std::string& bytes) {
 
 void TMailGWClient::connectServer(const std::string& host, int port) {
     dropServer();
+    if (ended_)
+        return;
     const unsigned long generation = ++serverGeneration_;
     server_ = new QTcpSocket(this);
     server_->setReadBufferSize(kReadBuffer);
@@ -180,6 +174,11 @@ void TMailGWClient::serverGone(unsigned long generation) {
             return;
         if (server_->state() != QAbstractSocket::UnconnectedState)
             return;  // an error the connection survives
+        if (ended_) {
+            dropServer();  // it has delivered what the mail program sent last
+            lifetime_.releaseOwner();
+            return;
+        }
         // Everything the server sent before it closed goes to the mail program first.
         while (server_ != nullptr && generation == serverGeneration_ && server_->bytesAvailable() > 0) {
             core_.serverData(View(server_->readAll()));
@@ -197,30 +196,25 @@ void TMailGWClient::dropServer() {
     ++serverGeneration_;
     disconnect(server_, nullptr, this, nullptr);
     server_->abort();
-    server_->deleteLater();
+    lifetime_.release(server_);
     server_ = nullptr;
 }
 
+// The mail program has gone. What it sent last (the end of its message, its QUIT) may still wait to be
+// written to the server: the connection is closed once that is delivered, or after a bounded wait, and the
+// session is freed with it.
 void TMailGWClient::closeServerGracefully() {
-    if (server_ == nullptr)
-        return;
-    QTcpSocket* server = server_;
-    server_ = nullptr;
-    ++serverGeneration_;
-    disconnect(server, nullptr, this, nullptr);
-    if (gateway_ == nullptr || server->state() == QAbstractSocket::UnconnectedState) {
-        server->abort();
-        server->deleteLater();
+    if (server_ == nullptr || server_->state() != QAbstractSocket::ConnectedState) {
+        dropServer();
+        lifetime_.releaseOwner();
         return;
     }
-    // Outlives the session long enough to deliver what the mail program sent last (its QUIT, say).
-    server->setParent(gateway_);
-    connect(server, &QTcpSocket::disconnected, server, &QObject::deleteLater);
-    QTimer::singleShot(kServerLingerMs, server, [server] {
-        server->abort();
-        server->deleteLater();
+    QTimer::singleShot(kServerLingerMs, this, [this] {
+        LifetimeGuard::Scope scope(lifetime_);
+        dropServer();
+        lifetime_.releaseOwner();
     });
-    server->disconnectFromHost();
+    server_->disconnectFromHost();
 }
 
 // ---- Ends ------------------------------------------------------------------------------------------------
@@ -244,7 +238,6 @@ void TMailGWClient::clientGone() {
         }
         core_.clientClosed();
         closeServerGracefully();
-        finished_ = true;
     });
 }
 

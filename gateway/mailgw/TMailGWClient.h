@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "LifetimeGuard.h"
 #include "SessionCore.h"
 #include "SessionIo.h"
 
@@ -18,8 +19,8 @@ class TMailGateway;
 // moves the bytes.
 //
 // Socket events and the data log may run other events in the middle of a handler (the log writer lets
-// pending window messages run), so the object is never freed while one of its handlers is on the stack:
-// ends are queued, and the object deletes itself once its last handler has returned.
+// pending window messages run), so ends are queued, and the session, its sockets and the object itself are
+// freed by its lifetime guard only.
 class TMailGWClient final : public QObject, private SessionIo {
     Q_OBJECT
 
@@ -28,17 +29,8 @@ public:
                   SessionSettings settings);
     ~TMailGWClient() override;
 
-    // Keeps the object alive while the holder works with it.
-    class Hold {
-    public:
-        explicit Hold(TMailGWClient& session);
-        ~Hold();
-        Hold(const Hold&) = delete;
-        Hold& operator=(const Hold&) = delete;
-
-    private:
-        TMailGWClient& session_;
-    };
+    // Whoever works with the session while events may run holds a scope of it.
+    LifetimeGuard& lifetime() { return lifetime_; }
 
     // Greets and starts serving the mail program.
     void admit(std::string_view banner);
@@ -46,7 +38,8 @@ public:
     void refuse(std::string_view text);
     // Asks the mail program's connection to close; the session ends when it has.
     void close();
-    // The gateway is going away: the connections are cut, nothing more is reported.
+    // The gateway is going away: the connections are cut, nothing more is reported, and the session is
+    // freed at once unless one of its handlers is on the stack.
     void detach();
 
     bool online() const { return !closing_ && !ended_ && core_.online(); }
@@ -75,10 +68,10 @@ private:
     void queueServerGone(unsigned long generation);
     void dropServer();
     void closeServerGracefully();
-    void leave();
     template <typename Work>
     void guarded(bool clientSide, Work&& work);
 
+    LifetimeGuard lifetime_;
     TMailGateway* gateway_;
     QTcpSocket* client_;
     QTcpSocket* server_ = nullptr;
@@ -88,9 +81,6 @@ private:
     bool closing_ = false;
     bool ended_ = false;
     bool clientGoneQueued_ = false;
-    int depth_ = 0;          // handlers of this object on the stack
-    bool finished_ = false;  // to be freed when the last handler returns
-    bool deleteQueued_ = false;
 };
 
 }  // namespace korvane

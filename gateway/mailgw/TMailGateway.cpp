@@ -1,7 +1,6 @@
 #include "TMailGateway.h"
 
 #include <QHostAddress>
-#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
@@ -22,12 +21,29 @@ std::string DottedAddress(const QTcpSocket& socket) {
 }  // namespace
 
 TMailGateway::TMailGateway(QObject* owner, GatewayServices services)
-    : QObject(owner), services_(std::move(services)), listener_(new QTcpServer(this)) {
+    : QObject(owner),
+      lifetime_(*this, [this] { delete this; }),
+      services_(std::move(services)),
+      listener_(new QTcpServer(this)) {
     connect(listener_, &QTcpServer::newConnection, this, &TMailGateway::acceptClients);
 }
 
 TMailGateway::~TMailGateway() {
-    // Sessions are cut without a report: the program that would log them is going away with the gateway.
+    detachSessions();
+}
+
+void TMailGateway::Dispose(TMailGateway* gateway) {
+    if (gateway == nullptr)
+        return;
+    gateway->listener_->close();
+    gateway->listening_ = false;
+    gateway->OnData = nullptr;
+    gateway->detachSessions();
+    gateway->lifetime_.releaseOwnerNow();
+}
+
+// Sessions are cut without a report: the program that would log them is going away with the gateway.
+void TMailGateway::detachSessions() {
     const std::vector<TMailGWClient*> sessions = sessions_;
     sessions_.clear();
     for (TMailGWClient* session : sessions)
@@ -72,7 +88,8 @@ int TMailGateway::servedClients() const {
 }
 
 void TMailGateway::acceptClients() {
-    while (listener_->hasPendingConnections())
+    LifetimeGuard::Scope scope(lifetime_);
+    while (!lifetime_.ownerReleased() && listener_->hasPendingConnections())
         admit(listener_->nextPendingConnection());
 }
 
@@ -82,13 +99,12 @@ void TMailGateway::admit(QTcpSocket* socket) {
     settings.texts = services_.texts;
     auto* session = new TMailGWClient(*this, socket, static_cast<const GatewayAccount&>(*this), settings);
     sessions_.push_back(session);
-    TMailGWClient::Hold hold(*session);
+    LifetimeGuard::Scope hold(session->lifetime());
 
-    // The filter's log writer may let other events run, this gateway's destruction among them.
-    const QPointer<TMailGateway> alive(this);
+    // The filter's log writer may let other events run, this gateway's disposal among them.
     const bool allowed =
         services_.admission != nullptr && services_.admission->CheckIP(DottedAddress(*socket));
-    if (alive.isNull())
+    if (lifetime_.ownerReleased())
         return;
 
     // The address check comes first: a refused client never gets the busy text.

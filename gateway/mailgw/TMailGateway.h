@@ -9,6 +9,7 @@
 #include "ClientAdmission.h"
 #include "GatewayAccount.h"
 #include "GatewayTexts.h"
+#include "LifetimeGuard.h"
 #include "PasswordPrompter.h"
 #include "SharedTypes.h"
 
@@ -42,6 +43,14 @@ public:
     TMailGateway(QObject* owner, GatewayServices services);
     ~TMailGateway() override;
 
+    // Frees a gateway whose handler may be on the stack (an account removed while a client's admission was
+    // being logged): its sessions are cut without a report at once, and the gateway is freed as soon as no
+    // handler of it runs.
+    static void Dispose(TMailGateway* gateway);
+    struct Disposer {
+        void operator()(TMailGateway* gateway) const { Dispose(gateway); }
+    };
+
     // Listens on LocalPort. Empty on success or when already listening; otherwise why it failed.
     std::string Start();
     // Closes every session and stops listening until the next Start.
@@ -68,8 +77,10 @@ private:
     int servedClients() const;
     void report(bool client, const std::string& text);
     void forget(TMailGWClient* session);
+    void detachSessions();
     const GatewayServices& services() const { return services_; }
 
+    LifetimeGuard lifetime_;
     GatewayServices services_;
     QTcpServer* listener_;
     bool listening_ = false;

@@ -21,7 +21,7 @@ public:
     TMailGateway& gateway() { return *gateway_; }
 
 private:
-    std::unique_ptr<TMailGateway> gateway_;
+    std::unique_ptr<TMailGateway, TMailGateway::Disposer> gateway_;
 };
 
 // Makes every gateway with the same client filter, prompt and texts, and its traffic bound to one handler.

@@ -2,17 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "LogBuffer.h"
+#include "LogWriter.h"
 #include "LoopClient.h"
+#include "MainFormState.h"
+#include "QtMessagePump.h"
 #include "TMailGateway.h"
 
 namespace korvane::test {
 
-// A gateway on a free loopback port with a test account, its filter and prompt faked and its data log kept.
+// A gateway on a free loopback port with a test account, its filter and prompt faked. Its data log is kept,
+// and also written through the main window's real log writer with data logging and both header switches on,
+// which lets pending events run once per log line, as in the program.
 struct GatewayFixture : ::testing::Test {
     struct Logged {
         bool client;
@@ -30,10 +36,11 @@ struct GatewayFixture : ::testing::Test {
         gateway->Password = "pass";
         gateway->OnData = [this](bool client, const std::string& text) {
             log.push_back({client, text});
-            // The main window's log writer lets pending window messages run.
-            if (pumpInLog)
-                QCoreApplication::processEvents();
+            logWriter.SMTPGatewayData(client, text);
         };
+        formState.UseProtocol = true;
+        formState.LogDate = true;
+        formState.LogTime = true;
     }
 
     int disconnects() const {
@@ -45,9 +52,12 @@ struct GatewayFixture : ::testing::Test {
 
     FakeAdmission admission;
     FakePrompter prompter;
+    MainFormState formState;
+    LogBuffer logBuffer;
+    QtMessagePump pump;
+    LogWriter logWriter{logBuffer, formState, pump, [] { return std::time(nullptr); }};
     std::unique_ptr<TMailGateway> gateway;
     std::vector<Logged> log;
-    bool pumpInLog = false;
 };
 
 }  // namespace korvane::test

@@ -46,10 +46,13 @@ public:
     explicit FakeAdmission(bool admit = true) : admit(admit) {}
     bool CheckIP(const std::string& ip) override {
         asked.push_back(ip);
+        if (whileChecking)
+            whileChecking();  // the filter's log writer lets pending events run
         return admit;
     }
     bool admit;
     std::vector<std::string> asked;
+    std::function<void()> whileChecking;
 };
 
 // A prompt whose answers the test gives when it likes.

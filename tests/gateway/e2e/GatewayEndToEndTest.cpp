@@ -117,6 +117,44 @@ TEST_F(EndToEnd, SwaksWithEachMethod) {
     }
 }
 
+// Many mail programs at once with the data log on and both header switches set: the log writer lets pending
+// events run once per line, so sessions end, and their sockets go, while other handlers wait in the middle
+// of a report. Every message arrives and the program keeps running.
+TEST_F(EndToEnd, ManySessionsThroughTheDataLog) {
+    constexpr int kSessions = 40;
+    constexpr int kAtOnce = 8;
+    std::vector<std::unique_ptr<QProcess>> running;
+    int started = 0;
+    int failed = 0;
+    std::string failures;
+    const auto reap = [&] {
+        for (auto it = running.begin(); it != running.end();) {
+            if ((*it)->state() != QProcess::NotRunning) {
+                ++it;
+                continue;
+            }
+            if ((*it)->exitStatus() != QProcess::NormalExit || (*it)->exitCode() != 0) {
+                ++failed;
+                failures += (*it)->readAll().toStdString();
+            }
+            it = running.erase(it);
+        }
+        while (started < kSessions && static_cast<int>(running.size()) < kAtOnce) {
+            running.push_back(std::make_unique<QProcess>());
+            running.back()->setProcessChannelMode(QProcess::MergedChannels);
+            running.back()->start("swaks", SwaksArguments());
+            ++started;
+        }
+        return started == kSessions && running.empty();
+    };
+    ASSERT_TRUE(SpinUntil(reap, 300000)) << started << " started, " << running.size() << " running";
+    EXPECT_EQ(failed, 0) << failures;
+    EXPECT_EQ(server->Messages().size(), static_cast<size_t>(kSessions));
+    EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; }));
+    EXPECT_GE(disconnects(), kSessions);
+    EXPECT_GT(logBuffer.size(), 0u);
+}
+
 // Python's smtplib greets with HELO; with UseEHLO the server gets EHLO, for it offers AUTH only there.
 TEST_F(EndToEnd, SmtplibWithHeloAndUseEhlo) {
     gateway->UseEHLO = true;

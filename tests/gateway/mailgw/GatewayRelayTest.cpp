@@ -1,5 +1,6 @@
 // Sessions through real loopback sockets toward a scripted server: exact bytes on both wires, also when the
-// data log lets other events run, the server's end and the password prompt.
+// data log lets other events run, the server's end and the password prompt. Unless a test says otherwise the
+// data log is on and written through the program's log writer.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -73,7 +74,7 @@ const std::string kMessage =
 
 struct Variant {
     const char* name;
-    bool pumpInLog;
+    bool dataLog;    // the data log is on: every report lets pending events run once per log line
     bool pipelined;  // the mail program sends the whole transaction at once
 };
 
@@ -82,7 +83,7 @@ class FullSession : public RelayFixture, public ::testing::WithParamInterface<Va
 // Every byte the mail program sends reaches the server unchanged but for the suffix of the one mailer
 // header, and the mail program gets the server's replies, the AUTH answer as the reply to its EHLO.
 TEST_P(FullSession, BytesOnBothWires) {
-    pumpInLog = GetParam().pumpInLog;
+    formState.UseProtocol = GetParam().dataLog;
     ScriptedPeer peer;
     ScriptAuthPlain(peer);
     peer.respond(SmtpResponder());
@@ -138,8 +139,8 @@ TEST_P(FullSession, BytesOnBothWires) {
 INSTANTIATE_TEST_SUITE_P(Relay, FullSession,
                          ::testing::Values(Variant{"stepwise", false, false},
                                            Variant{"pipelined", false, true},
-                                           Variant{"stepwise_pumping_log", true, false},
-                                           Variant{"pipelined_pumping_log", true, true}),
+                                           Variant{"stepwise_data_log", true, false},
+                                           Variant{"pipelined_data_log", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The server closes while relaying: reported, and the mail program's next line cuts its connection.

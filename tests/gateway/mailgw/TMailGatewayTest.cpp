@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 #include <memory>
 #include <string>
@@ -166,6 +168,23 @@ TEST_F(GatewayFixture, DestructionCutsSessionsWithoutReports) {
     EXPECT_TRUE(second.waitClosed());
     SpinFor(50);
     EXPECT_EQ(log.size(), logged);
+}
+
+// The account is removed while its gateway is still admitting a client (the filter's log writer lets events
+// run): the gateway goes once its handler has returned, and the client is cut.
+TEST_F(GatewayFixture, DisposedWhileAdmittingAClient) {
+    ASSERT_EQ(gateway->Start(), "");
+    const int port = gateway->LocalPort;
+    const QPointer<TMailGateway> alive(gateway.get());
+    admission.whileChecking = [&] {
+        TMailGateway::Dispose(gateway.release());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(alive.isNull());
+    };
+    LoopClient client(port);
+    EXPECT_TRUE(client.waitClosed());
+    EXPECT_TRUE(SpinUntil([&] { return alive.isNull(); }));
+    EXPECT_EQ(client.received(), "");
 }
 
 }  // namespace
