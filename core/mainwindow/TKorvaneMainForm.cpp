@@ -40,6 +40,9 @@ TKorvaneMainForm::TKorvaneMainForm(const MainFormParts& parts, QWidget* parent)
       logWriter_(logBuffer_, state_, *parts.pump, parts.now),
       pullJob_(state_, *this, jobEffects_, *parts.pullTool, *parts.pump, parts.unscramble) {
     ui_->setupUi(this);
+    // The application's picture is the program's own: this window and every other without a picture of
+    // its own show it, and the about box names the program with it.
+    QApplication::setWindowIcon(ProgramIcon());
     buildTrayMenu();
     BindMemoStatus(logBuffer_, *ui_->MemoStatus);
     showTrayPictures();

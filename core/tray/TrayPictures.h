@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 
 #include "TrayHost.h"
@@ -10,5 +11,8 @@ namespace korvane {
 // pull state (a job runs: blue; timer on: green; timer off: grey) and a corner mark that tells the
 // gateway state (sending: red; waiting: amber; inactive: none).
 QPixmap TrayPixmap(TrayPicture picture);
+
+// The program's own picture, the same letter in several sizes: the icon of its windows.
+QIcon ProgramIcon();
 
 }  // namespace korvane

@@ -41,8 +41,7 @@ void AboutCommand::About3Click() {
         ui.BitBtn4->setIcon(QIcon(parts_.helpPicture()));
     const QString helpCaption = help1_ ? help1_->text() : QString();
     ui.BitBtn4->setText(helpCaption);
-    ui.BitBtn4->resize(QFontMetrics(box->font()).horizontalAdvance(helpCaption) + kHelpButtonPadding,
-                       ui.BitBtn4->height());
+    ui.BitBtn4->setFixedWidth(QFontMetrics(box->font()).horizontalAdvance(helpCaption) + kHelpButtonPadding);
     if (help1_)
         connect(ui.BitBtn4, &QPushButton::clicked, help1_, &QAction::trigger);
 
@@ -55,6 +54,9 @@ void AboutCommand::About3Click() {
     ui.Label5->setText(DisplayedText(lang.GetLangString(lang.LangDll, kGatewayCredits)));
     if (onShow)
         onShow(*box);
+    // Modal to the main window only: the help window its button opens stands beside the box, not under
+    // it, and takes its clicks while the box is open.
+    box->setWindowModality(Qt::WindowModal);
     box->exec();
 }
 

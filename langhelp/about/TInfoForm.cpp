@@ -16,13 +16,18 @@ TInfoForm::TInfoForm(const AboutAddresses& addresses, const std::filesystem::pat
       programFolder_(programFolder),
       opener_(opener) {
     ui_->setupUi(this);
-    setFixedSize(size());
     ui_->Label2->setText(QString::fromStdString(addresses.notice));
     ui_->Label3->setText(QString::fromStdString(addresses.makerAddress));
     ui_->Label6->setText(QString::fromStdString(addresses.oskeltAddress));
     ui_->Label7->setText(QString::fromStdString(addresses.velmoraAddress));
-    for (QLabel* link : {ui_->Label3, ui_->Label6, ui_->Label7})
+    for (QLabel* link : {ui_->Label3, ui_->Label6, ui_->Label7}) {
+        // In the look's own link colour, which it keeps readable on its window colour.
+        link->setForegroundRole(QPalette::Link);
+        QFont underlined = link->font();
+        underlined.setUnderline(true);
+        link->setFont(underlined);
         link->installEventFilter(this);
+    }
     connect(ui_->BitBtn2, &QPushButton::clicked, this, &TInfoForm::BitBtn2Click);
     connect(ui_->BitBtn3, &QPushButton::clicked, this, &TInfoForm::BitBtn3Click);
     FormCreate();

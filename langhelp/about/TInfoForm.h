@@ -15,7 +15,8 @@ class TInfoForm;
 namespace korvane {
 
 // The about box: the program and its version, the two products it rests on with their credits, their
-// readme and licence, three web links and the help command.
+// readme and licence, three web links and the help command. It takes the size its texts need, at least
+// its stored one, so no font or language cuts a line.
 class TInfoForm : public QDialog {
     Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -66,6 +67,29 @@ TEST(TInfoForm, EachLinkOpensItsOwnAddress) {
     }
     EXPECT_EQ(opener.opened, (std::vector<std::string>{"http://www.korvane.test/", "http://oskelt.test/",
                                                        "http://velmora.test/"}));
+}
+
+// The links take the colour that the look gives links, so each look can keep them readable on its window
+// colour.
+TEST(TInfoForm, TheLinksAreDrawnInTheLooksLinkColour) {
+    test::TempDir folder;
+    RecordingOpener opener;
+    TInfoForm box(kAddresses, folder.path(), opener);
+    QPalette palette = box.palette();
+    const QColor link(0x20, 0xC0, 0x40);
+    palette.setColor(QPalette::Link, link);
+    box.setPalette(palette);
+    box.show();
+    for (QLabel* label : {box.ui().Label3, box.ui().Label6, box.ui().Label7}) {
+        const QImage drawn = label->grab().toImage();
+        bool inLinkColour = false;
+        for (int y = 0; y < drawn.height() && !inLinkColour; ++y) {
+            for (int x = 0; x < drawn.width() && !inLinkColour; ++x)
+                inLinkColour = QColor(drawn.pixel(x, y)) == link;
+        }
+        EXPECT_TRUE(inLinkColour) << label->objectName().toStdString();
+        EXPECT_TRUE(label->font().underline());
+    }
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -25,6 +27,7 @@
 #include "TWeb.h"
 #include "TempDir.h"
 #include "TestPacks.h"
+#include "TrayPictures.h"
 #include "WindowTexts.h"
 #include "ui_TInfoForm.h"
 #include "ui_TKorvaneMainForm.h"
@@ -303,6 +306,7 @@ TEST_F(LangHelpOnMainWindow, TheAboutBoxSpeaksTheCurrentLanguageAndOpensTheHelpW
         int helpWidth = 0;
         int helpExpected = 0;
         bool helpOpenWhileBoxShows = false;
+        QImage picture;
     };
     auto look = [&](Seen& seen) {
         area.aboutCommand().onShow = [&](TInfoForm& box) {
@@ -314,6 +318,7 @@ TEST_F(LangHelpOnMainWindow, TheAboutBoxSpeaksTheCurrentLanguageAndOpensTheHelpW
             seen.help = box.ui().BitBtn4->text();
             seen.helpWidth = box.ui().BitBtn4->width();
             seen.helpExpected = QFontMetrics(box.font()).horizontalAdvance(ui().Help1->text()) + 32;
+            seen.picture = box.ui().Image1->pixmap().toImage();
             QTimer::singleShot(0, &box, [&seen, &box, this] {
                 box.ui().BitBtn4->click();
                 seen.helpOpenWhileBoxShows = helpWindow() != nullptr && box.isVisible();
@@ -333,6 +338,9 @@ TEST_F(LangHelpOnMainWindow, TheAboutBoxSpeaksTheCurrentLanguageAndOpensTheHelpW
     EXPECT_EQ(german.help, "&Hilfe...");
     EXPECT_EQ(german.helpWidth, german.helpExpected);
     EXPECT_TRUE(german.helpOpenWhileBoxShows);
+    // The program's own picture names it, as it marks the main window.
+    EXPECT_EQ(german.picture, ProgramIcon().pixmap(32, 32).toImage());
+    EXPECT_EQ(form->windowIcon().pixmap(32, 32).toImage(), german.picture);
     EXPECT_NE(helpWindow(), nullptr);  // the help window outlives the box
     helpWindow()->ui().Button1->click();
 
@@ -344,6 +352,74 @@ TEST_F(LangHelpOnMainWindow, TheAboutBoxSpeaksTheCurrentLanguageAndOpensTheHelpW
     EXPECT_EQ(english.frame2, "About Oskelt");
     EXPECT_EQ(english.help, "&Help...");
     EXPECT_EQ(english.readme, "Oskelt - Readme");  // stays as stored
+}
+
+// The help window that the about box opens is a window of its own: it loads its page and takes the
+// user's clicks (which come through the window system) while the box is still open.
+TEST_F(LangHelpOnMainWindow, TheHelpWindowOpenedFromTheAboutBoxIsUsableWhileTheBoxIsOpen) {
+    web.onGet = [&](const std::string& url) {
+        if (url.rfind(kSite + "additional/help.php?", 0) == 0)
+            web.bodies[url] = "<html><body>Hilfeseite</body></html>";
+    };
+    start();
+    form->show();
+    bool pageShown = false;
+    bool closedByItsButton = false;
+    bool boxOpenMeanwhile = false;
+    area.aboutCommand().onShow = [&](TInfoForm& box) {
+        QTimer::singleShot(0, &box, [&] {
+            box.ui().BitBtn4->click();
+            QPointer<TWeb> help = helpWindow();
+            ASSERT_TRUE(help);
+            for (int i = 0; i < 100 && !help->browser().toPlainText().contains("Hilfeseite"); ++i)
+                Settle();
+            pageShown = help->browser().toPlainText().contains("Hilfeseite");
+            QPushButton* close = help->ui().Button1;
+            QTest::mouseClick(help->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              close->mapTo(help.data(), close->rect().center()));
+            closedByItsButton = helpWindow() == nullptr;
+            boxOpenMeanwhile = box.isVisible();
+            box.accept();
+        });
+    };
+    ui().About3->trigger();
+    EXPECT_TRUE(pageShown);
+    EXPECT_TRUE(closedByItsButton);
+    EXPECT_TRUE(boxOpenMeanwhile);
+}
+
+// Whatever the look and the language, every text of the about box has the room it needs inside the box.
+TEST_F(LangHelpOnMainWindow, TheAboutBoxHasRoomForEveryTextInEveryLookAndLanguage) {
+    test::InstallPack(folder.path(), "english", "english.dll");
+    start();
+    for (const char* pack : {"", "english.dll"}) {
+        pick(rowOf(pack));
+        for (int item = -1; item < kLookCount; ++item) {
+            if (item >= 0)
+                looks.applySkin(item);
+            area.aboutCommand().onShow = [&](TInfoForm& box) {
+                QTimer::singleShot(0, &box, [&box, item, pack] {
+                    SCOPED_TRACE("look " + std::to_string(item) + " pack " + pack);
+                    const QRect inside = box.rect();
+                    for (QLabel* label : box.findChildren<QLabel*>()) {
+                        if (label->text().isEmpty())
+                            continue;
+                        SCOPED_TRACE(label->objectName().toStdString());
+                        EXPECT_LE(label->sizeHint().width(), label->width());
+                        EXPECT_LE(label->sizeHint().height(), label->height());
+                        EXPECT_TRUE(inside.contains(QRect(label->mapTo(&box, QPoint(0, 0)), label->size())));
+                    }
+                    for (QGroupBox* frame : box.findChildren<QGroupBox*>()) {
+                        EXPECT_LE(QFontMetrics(frame->font()).horizontalAdvance(frame->title()) + 16,
+                                  frame->width());
+                        EXPECT_TRUE(inside.contains(frame->geometry()));
+                    }
+                    box.accept();
+                });
+            };
+            ui().About3->trigger();
+        }
+    }
 }
 
 }  // namespace
