@@ -4,7 +4,9 @@
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QTextDocument>
+#include <algorithm>
 
+#include "AsciiText.h"
 #include "LinkRequest.h"
 #include "NewWindowLinks.h"
 
@@ -30,6 +32,30 @@ QString Decoded(const QByteArray& bytes, const std::string& contentType) {
     if (const auto declared = QStringConverter::encodingForHtml(bytes))
         return QStringDecoder(*declared).decode(bytes);
     return QString::fromLatin1(bytes);
+}
+
+// Browsers read a backslash in a web address, or in one relative to the page, as a slash. The text
+// browser hands a page's link over with each of its backslashes escaped ("%5C"), so they are read back
+// here, up to the query; links to other kinds of addresses keep them.
+std::string BackslashesAsSlashes(const std::string& address) {
+    const std::size_t end = std::min({address.find('?'), address.find('#'), address.size()});
+    const std::size_t colon = address.find(':');
+    const bool hasScheme = colon < end && address.find_first_of("/%") > colon;
+    if (hasScheme && !StartsWithIgnoringAsciiCase(address, "http:") &&
+        !StartsWithIgnoringAsciiCase(address, "https:"))
+        return address;
+    std::string out;
+    std::size_t i = 0;
+    for (; i < end; ++i) {
+        if (address[i] == '%' && i + 2 < end && address[i + 1] == '5' &&
+            (address[i + 2] == 'C' || address[i + 2] == 'c')) {
+            out += '/';
+            i += 2;
+        } else {
+            out += address[i];
+        }
+    }
+    return out + address.substr(i);
 }
 
 bool IsTextType(const std::string& contentType, const char* type) {
@@ -68,6 +94,7 @@ void QtBrowserView::followLink(const QUrl& link) {
             return;
         address.erase(0, kNewWindowScheme.size());
     }
+    address = BackslashesAsSlashes(address);
     const QUrl target =
         QUrl(QString::fromStdString(location_)).resolved(QUrl(QString::fromStdString(address)));
     navigate(target.toString(QUrl::FullyEncoded).toStdString());

@@ -12,6 +12,9 @@
 #include <QStackedWidget>
 #include <QThread>
 #include <QTimer>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "FakeDialogs.h"
 #include "FakeHttpClient.h"
@@ -119,6 +122,28 @@ TEST_F(WebWindowOnScreen, AClickOnAPackLinkDownloadsItInsteadOfShowingIt) {
                   std::to_string(test::BuiltPackBytes("english").size()) + " Byte");
     EXPECT_FALSE(window.ui().Label1->isEnabled());
     EXPECT_FALSE(window.ui().ProgressBar1->isEnabled());
+}
+
+// A link written with backslashes, as the page's author may write one, saves the same pack from the same
+// address as the link written with slashes.
+TEST_F(WebWindowOnScreen, PackLinksWithBackslashesSaveTheSamePackAsWithSlashes) {
+    web.bodies[kBase + "pack.php"] = "<html><body>Packs</body></html>";
+    web.bodies[kBase + "packs/English.dll"] = test::BuiltPackBytes("english");
+    TWeb window(parts);
+    window.browser().navigate(kBase + "pack.php");
+    Settle();
+    for (const char* href : {"packs/English.dll?IsLangFile=true", "packs\\English.dll?IsLangFile=true",
+                             "http:\\\\www.korvane.test\\download\\packs\\English.dll?IsLangFile=true"}) {
+        SCOPED_TRACE(href);
+        std::filesystem::remove(folder / "English.dll");
+        web.requested.clear();
+        // As the browser hands over a click on the page's anchor.
+        window.browser().followLink(QUrl(QString::fromUtf8(href)));
+        Settle();
+        EXPECT_EQ(web.requested, std::vector<std::string>{kBase + "packs/English.dll"});
+        EXPECT_EQ(test::TempDir::read(folder / "English.dll"), test::BuiltPackBytes("english"));
+    }
+    EXPECT_EQ(window.browser().locationUrl(), kBase + "pack.php");  // the page stays
 }
 
 TEST_F(WebWindowOnScreen, TheClosingLinkEndsTheModalLanguageWindowWithResultOne) {
