@@ -48,6 +48,12 @@ FlagPicture OwnFlag() {
     return MakeFlagPicture(std::move(bitmap));
 }
 
+QtLanguageBox::QtLanguageBox(QComboBox& box) : box_(box) {
+    box_.setMaxVisibleItems(kDropDownRows);
+    // Some widget styles drop a box down as a menu as long as all its rows; the list keeps to the count.
+    box_.setStyleSheet("QComboBox { combobox-popup: 0; }");
+}
+
 void QtLanguageBox::clearRows() {
     const QSignalBlocker quiet(&box_);
     box_.clear();

@@ -15,11 +15,14 @@ QPixmap FlagPixmap(const FlagPicture& flag);
 // The flag of the built-in language (German), drawn by the program itself.
 FlagPicture OwnFlag();
 
-// The language box `ComboBoxExLng`: rows with their flags. Selecting a row from here is not the user's
-// pick, so the box's select handler (bound to the user's choice only) does not run.
+// The language box `ComboBoxExLng`: rows with their flags, at most 8 of them in sight when it drops
+// down, whatever the look. Selecting a row from here is not the user's pick, so the box's select handler
+// (bound to the user's choice only) does not run.
 class QtLanguageBox final : public LanguageBoxView {
 public:
-    explicit QtLanguageBox(QComboBox& box) : box_(box) {}
+    static constexpr int kDropDownRows = 8;
+
+    explicit QtLanguageBox(QComboBox& box);
 
     void clearRows() override;
     void addBuiltInRow(const std::string& caption) override;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QImage>
 #include <QSignalSpy>
 
 #include "QtLanguageBox.h"
+#include "SkinEngine.h"
 
 namespace korvane {
 namespace {
@@ -54,6 +56,33 @@ TEST(QtLanguageBox, FillsTheBoxWithoutRunningTheUsersSelectHandler) {
     EXPECT_EQ(box.count(), 0);
     EXPECT_EQ(picked.count(), 0);
     EXPECT_EQ(changed.count(), 0);
+}
+
+// However many packs there are, the open box shows 8 rows at most, in the toolkit's look and in every one
+// of the program's; fewer packs show as many rows as there are.
+TEST(QtLanguageBox, DropsDownWithAtMostEightRowsInEveryLook) {
+    SkinEngine skins;
+    for (int look = -1; look < kLookCount; ++look) {
+        if (look == 0)
+            skins.useMainSkin();
+        else if (look > 0)
+            skins.useAdditionalSkin(look - 1);
+        for (const int packs : {12, 3}) {
+            SCOPED_TRACE("look " + std::to_string(look) + ", " + std::to_string(packs) + " packs");
+            QComboBox box;
+            QtLanguageBox view(box);
+            view.addBuiltInRow("Deutsch (standard)");
+            for (int i = 1; i < packs; ++i)
+                view.addPackRow("Pack " + std::to_string(i), OwnFlag());
+            box.show();
+            box.showPopup();
+            QAbstractItemView* list = box.view();
+            const int rowHeight = list->sizeHintForRow(0);
+            ASSERT_GT(rowHeight, 0);
+            EXPECT_EQ(list->viewport()->height() / rowHeight, std::min(packs, 8));
+            box.hidePopup();
+        }
+    }
 }
 
 }  // namespace
