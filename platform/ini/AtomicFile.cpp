@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <system_error>
 
 namespace korvane {
@@ -80,14 +81,35 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
     return bytes;
 }
 
-void ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes, mode_t mode) {
+namespace {
+
+// A new file in the folder of `file`, holding `bytes` and flushed to disk; its name, with the file open.
+struct NewFile {
+    std::string path;
+    int fd = -1;
+};
+
+// Nothing when the folder takes no new file; the reason is then in errno.
+std::optional<NewFile> CreateBeside(const std::filesystem::path& file) {
     const std::filesystem::path folder =
         file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
-    Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        ThrowErrno("create a file in " + folder.string());
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    return NewFile{std::move(temp), fd};
+}
+
+// Fills the new file, optionally hands it to the old file's owner, and renames it over `file`. False,
+// with the new file gone, when the owner cannot be given; throws for anything else.
+bool FillAndRename(NewFile created, const std::filesystem::path& file, std::string_view bytes, mode_t mode,
+                   const struct stat* keepOwnerOf) {
+    Descriptor fd(created.fd);
     try {
+        if (keepOwnerOf != nullptr && ::fchown(fd.get(), keepOwnerOf->st_uid, keepOwnerOf->st_gid) != 0) {
+            ::unlink(created.path.c_str());
+            return false;
+        }
         if (::fchmod(fd.get(), mode) != 0)
             ThrowErrno("fchmod");
         WriteAll(fd.get(), bytes);
@@ -95,17 +117,129 @@ void ReplaceFileAtomically(const std::filesystem::path& file, std::string_view b
             ThrowErrno("fsync");
         if (::close(fd.release()) != 0)
             ThrowErrno("close");
-        if (::rename(temp.c_str(), file.c_str()) != 0)
+        if (::rename(created.path.c_str(), file.c_str()) != 0)
             ThrowErrno("rename");
     } catch (...) {
-        ::unlink(temp.c_str());
+        ::unlink(created.path.c_str());
         throw;
     }
     // The rename itself reaches the disk only with the folder; a failure here leaves the new content in
     // place, so it is not reported.
+    const std::filesystem::path folder =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0)
         ::fsync(dir.get());
+    return true;
+}
+
+// The file a chain of symbolic links ends at; the path itself when it is no link or does not exist.
+std::filesystem::path FollowLinks(std::filesystem::path path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        const std::filesystem::path target = std::filesystem::read_symlink(path);
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    throw std::system_error(ELOOP, std::generic_category(), "follow the links");
+}
+
+void PwriteAll(int fd, std::string_view bytes) {
+    for (off_t at = 0; !bytes.empty();) {
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), at);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowErrno("write");
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        at += written;
+    }
+}
+
+std::string PreadAll(int fd) {
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowErrno("read");
+        }
+        if (got == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+void RewriteInPlace(int fd, std::string_view bytes) {
+    const std::string old = PreadAll(fd);
+    const auto oldSize = static_cast<off_t>(old.size());
+    const auto newSize = static_cast<off_t>(bytes.size());
+    // Running out of space or over a size limit shows here, before the old content is touched.
+    if (newSize > oldSize) {
+        if (const int error = ::posix_fallocate(fd, oldSize, newSize - oldSize); error != 0) {
+            [[maybe_unused]] const int ignored = ::ftruncate(fd, oldSize);
+            throw std::system_error(error, std::generic_category(), "reserve space");
+        }
+    }
+    try {
+        PwriteAll(fd, bytes);
+        if (newSize < oldSize && ::ftruncate(fd, newSize) != 0)
+            ThrowErrno("truncate");
+    } catch (...) {
+        // The old content fits the space it had; putting it back is all that can be done here.
+        try {
+            PwriteAll(fd, old);
+        } catch (...) {
+        }
+        [[maybe_unused]] const int ignored = ::ftruncate(fd, oldSize);
+        throw;
+    }
+    if (::fsync(fd) != 0)
+        ThrowErrno("fsync");
+}
+
+}  // namespace
+
+void ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes, mode_t mode) {
+    std::optional<NewFile> created = CreateBeside(file);
+    if (!created) {
+        const std::filesystem::path folder =
+            file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+        ThrowErrno("create a file in " + folder.string());
+    }
+    FillAndRename(std::move(*created), file, bytes, mode, nullptr);
+}
+
+void RewriteFile(const std::filesystem::path& file, std::string_view bytes, mode_t mode) {
+    const std::filesystem::path target = FollowLinks(file);
+    // Opening it for writing asks the system the one question that counts: may this process write it.
+    Descriptor existing(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (existing.get() < 0) {
+        if (errno != ENOENT)
+            ThrowErrno("open");
+        ReplaceFileAtomically(target, bytes, mode);
+        return;
+    }
+    struct stat info {};
+    if (::fstat(existing.get(), &info) != 0)
+        ThrowErrno("fstat");
+    if (!S_ISREG(info.st_mode))
+        throw std::system_error(EINVAL, std::generic_category(), "not a regular file");
+
+    if (std::optional<NewFile> created = CreateBeside(target)) {
+        struct stat fresh {};
+        const bool sameOwner =
+            ::fstat(created->fd, &fresh) == 0 && fresh.st_uid == info.st_uid && fresh.st_gid == info.st_gid;
+        if (FillAndRename(std::move(*created), target, bytes, mode, sameOwner ? nullptr : &info))
+            return;
+    }
+    RewriteInPlace(existing.get(), bytes);
+    if (info.st_uid == ::geteuid())
+        ::fchmod(existing.get(), mode);
 }
 
 }  // namespace korvane

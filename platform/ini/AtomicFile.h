@@ -17,4 +17,14 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 // Throws std::system_error.
 void ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes, mode_t mode);
 
+// Gives a user's file new content, as the file is the user's and stays it. A symbolic link is followed to
+// the file it names, which is written (and made when missing); the link stays. A file this process may
+// not write is refused (EACCES), never renamed over. Otherwise the content is replaced as
+// ReplaceFileAtomically does, keeping the file's owner and group; where the folder takes no new file, or
+// the new one could not be given the old one's owner, the file is rewritten in place instead: the space
+// for the new content is taken before a byte changes, the content goes in with one write, and a write
+// that fails puts the old content back. Either way a failure leaves the old content and success the whole
+// new one; the file gets `mode` when it belongs to this process. Throws std::system_error.
+void RewriteFile(const std::filesystem::path& file, std::string_view bytes, mode_t mode);
+
 }  // namespace korvane

@@ -81,7 +81,7 @@ void ProfileFile::Update(const std::function<void(IniDocument&)>& change) {
     if (!before && after.empty())
         return;
     try {
-        ReplaceFileAtomically(file_, after, kFileMode);
+        RewriteFile(file_, after, kFileMode);
     } catch (const std::system_error& error) {
         throw ProfileWriteError(file_, error.code().message());
     }
