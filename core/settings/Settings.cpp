@@ -64,8 +64,9 @@ void LoadSettings(const std::filesystem::path& settingsFile, SettingsView& view,
     LoadSettingsFrom(ProfileFile(settingsFile).Read(), view, state, scrambler);
 }
 
-void LoadSettingsFrom(const IniDocument& file, SettingsView& view, MainFormState& state,
+void LoadSettingsFrom(IniDocument file, SettingsView& view, MainFormState& state,
                       const PasswordScrambler& scrambler) {
+    file.TellApartByCaseOf(kPullAccountSectionPrefix);
     view.SetLangDll(file.ReadString(kLanguage, kDllName, ""));
 
     for (const std::string& section : file.SectionNames()) {
@@ -105,6 +106,7 @@ void SaveSettings(const std::filesystem::path& settingsFile, const SettingsView&
 
 void SaveSettingsTo(IniDocument& file, const SettingsView& view, RandomBitSource& random,
                     const PasswordScrambler& scrambler) {
+    file.TellApartByCaseOf(kPullAccountSectionPrefix);
     for (const std::string& section : file.SectionNames()) {
         if (IsPullAccountSection(section))
             file.EraseSection(section);

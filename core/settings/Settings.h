@@ -17,10 +17,11 @@ std::filesystem::path SettingsFileFor(const std::filesystem::path& executable);
 // the page, then the handlers that apply them and the tool-bar pictures. A missing file or value gives
 // the defaults; nothing is reported. A pull password written with another machine key leaves its
 // account inactive without a password and sets `BadPasswords`. Start-up runs it with `Loading` set, so
-// the saves that the handlers make write nothing.
+// the saves that the handlers make write nothing. An account section is one whose name begins with
+// exactly "AC: "; a section spelled otherwise is never read, erased or written in its place.
 void LoadSettings(const std::filesystem::path& settingsFile, SettingsView& view, MainFormState& state,
                   const PasswordScrambler& scrambler);
-void LoadSettingsFrom(const IniDocument& file, SettingsView& view, MainFormState& state,
+void LoadSettingsFrom(IniDocument file, SettingsView& view, MainFormState& state,
                       const PasswordScrambler& scrambler);
 
 // Writes the pull accounts (every "AC: " section rewritten from the list), the timer, the skin and the

@@ -5,6 +5,7 @@
 #include "AsciiText.h"
 #include "ProfileValues.h"
 #include "RegistryText.h"
+#include "Trim.h"
 #include "Utf16.h"
 
 namespace korvane {
@@ -14,18 +15,6 @@ namespace {
 constexpr std::string_view kRegedit4 = "REGEDIT4";
 constexpr std::string_view kRegedit5 = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kWineHive = "WINE REGISTRY Version 2";
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 // Reads a number of up to `maxDigits` digits of `base` from the front of `text`; nothing when none is there.
 std::optional<unsigned> TakeNumber(std::string_view& text, unsigned base, std::size_t maxDigits) {
@@ -58,7 +47,7 @@ public:
         std::string_view header;
         if (!nextLine(header))
             throw RegistryFormatError("the file is empty");
-        header = Trim(header);
+        header = TrimBlanks(header);
         if (header == kRegedit4) {
             file_.kind = RegistryFile::Kind::Regedit4;
         } else if (header == kRegedit5) {
@@ -72,7 +61,7 @@ public:
         }
         std::string_view line;
         while (nextLine(line)) {
-            line = Trim(line);
+            line = TrimBlanks(line);
             if (line.empty() || line.front() == ';')
                 continue;
             if (line.front() == '#' && wine())
@@ -123,7 +112,7 @@ private:
         if (wine()) {
             std::string_view rest = line.substr(1);
             path = unescape(rest, ']');
-            rest = Trim(rest);
+            rest = TrimBlanks(rest);
             if (!rest.empty() && !TakeNumber(rest, 10, 20))
                 fail("a key followed by something else than its time: " + Shown(line));
         } else {
@@ -164,10 +153,10 @@ private:
         } else {
             fail("a line that is no key, value or comment: " + Shown(line));
         }
-        rest = Trim(rest);
+        rest = TrimBlanks(rest);
         if (rest.empty() || rest.front() != '=')
             fail("a value name without \"=\": " + Shown(line));
-        rest = Trim(rest.substr(1));
+        rest = TrimBlanks(rest.substr(1));
         if (rest == "-") {
             current_->erase(name);
             return;
@@ -245,7 +234,7 @@ private:
     }
 
     void expectEnd(std::string_view rest, std::string_view line) const {
-        if (!Trim(rest).empty())
+        if (!TrimBlanks(rest).empty())
             fail("something after the value: " + Shown(line));
     }
 
@@ -253,16 +242,16 @@ private:
     std::string hexBytes(std::string_view rest) {
         std::string bytes;
         for (;;) {
-            rest = Trim(rest);
+            rest = TrimBlanks(rest);
             const bool continues = !rest.empty() && rest.back() == '\\';
             if (continues)
                 rest.remove_suffix(1);
-            while (!(rest = Trim(rest)).empty()) {
+            while (!(rest = TrimBlanks(rest)).empty()) {
                 const auto byte = TakeNumber(rest, 16, 2);
                 if (!byte)
                     fail("binary data with something else than hexadecimal bytes");
                 bytes += static_cast<char>(*byte);
-                rest = Trim(rest);
+                rest = TrimBlanks(rest);
                 if (!rest.empty()) {
                     if (rest.front() != ',')
                         fail("binary data whose bytes are not separated by commas");

@@ -1,6 +1,7 @@
 #include "GatewayEditor.h"
 
 #include <exception>
+#include <optional>
 
 #include "ListenFailure.h"
 #include "ProfileValues.h"
@@ -85,15 +86,22 @@ void GatewayEditor::cmdVelmora_NeuClick() {
     view.setFocus(C::edtSMTPServer);
 }
 
+std::optional<std::size_t> GatewayEditor::selectedAccount() const {
+    const int selected = parts_.view->selectedRow();
+    if (selected < 0 || static_cast<std::size_t>(selected) >= accounts_.size())
+        return std::nullopt;
+    return static_cast<std::size_t>(selected);
+}
+
 void GatewayEditor::cmdVelmora_EditClick() {
     GatewayPageView& view = *parts_.view;
-    const int selected = view.selectedRow();
-    if (selected < 0 || static_cast<std::size_t>(selected) >= accounts_.size()) {
+    const std::optional<std::size_t> selected = selectedAccount();
+    if (!selected) {
         parts_.dialogs->beep();
         return;
     }
     newGatewayMode_ = false;
-    const GatewayAccount& g = accounts_.at(static_cast<std::size_t>(selected)).account();
+    const GatewayAccount& g = accounts_.at(*selected).account();
     showAccount(g);
     for (const C edit : kEdits)
         view.setEnabled(edit, true);
@@ -132,12 +140,12 @@ void GatewayEditor::cmdVelmora_SaveClick() {
         accounts_.append(parts_.gateways->make());
         view.appendRow({"", "", "", "", kGatewayActivePicture});
     } else {
-        const int selected = view.selectedRow();
-        if (selected < 0 || static_cast<std::size_t>(selected) >= accounts_.size()) {
+        const std::optional<std::size_t> selected = selectedAccount();
+        if (!selected) {
             parts_.dialogs->beep();
             return;
         }
-        index = static_cast<std::size_t>(selected);
+        index = *selected;
     }
 
     PageGateway& gateway = accounts_.at(index);
@@ -200,8 +208,7 @@ void GatewayEditor::cmdVelmora_AbbrechenClick() {
 
 void GatewayEditor::cmdVelmora_LoeschenClick() {
     GatewayPageView& view = *parts_.view;
-    const int selected = view.selectedRow();
-    if (selected < 0 || static_cast<std::size_t>(selected) >= accounts_.size()) {
+    if (!selectedAccount()) {
         parts_.dialogs->beep();
         return;
     }
@@ -211,12 +218,12 @@ void GatewayEditor::cmdVelmora_LoeschenClick() {
     if (answer != BoxButton::Yes)
         return;
     // The box let other handlers run; the selection is what the user confirmed and is still the list's.
-    const int confirmed = view.selectedRow();
-    if (confirmed < 0 || static_cast<std::size_t>(confirmed) >= accounts_.size())
+    const std::optional<std::size_t> confirmed = selectedAccount();
+    if (!confirmed)
         return;
 
-    accounts_.remove(static_cast<std::size_t>(confirmed));
-    view.deleteRow(confirmed);
+    accounts_.remove(*confirmed);
+    view.deleteRow(static_cast<int>(*confirmed));
     if (view.rowCount() > 0) {
         view.selectRow(0);
         Velmora_ListViewSelectItem();
@@ -228,12 +235,12 @@ void GatewayEditor::cmdVelmora_LoeschenClick() {
 
 void GatewayEditor::Velmora_ListViewSelectItem() {
     GatewayPageView& view = *parts_.view;
-    const int selected = view.selectedRow();
-    if (selected < 0 || static_cast<std::size_t>(selected) >= accounts_.size())
+    const std::optional<std::size_t> selected = selectedAccount();
+    if (!selected)
         return;
     view.setEnabled(C::cmdVelmora_Edit, true);
     view.setEnabled(C::cmdVelmora_Loeschen, true);
-    showAccount(accounts_.at(static_cast<std::size_t>(selected)).account());
+    showAccount(accounts_.at(*selected).account());
 }
 
 void GatewayEditor::showAccount(const GatewayAccount& g) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "GatewayAccounts.h"
@@ -36,6 +37,8 @@ public:
     bool NewGatewayMode() const { return newGatewayMode_; }
 
 private:
+    // The account of the list's selected row; nothing when no row, or no account, is selected.
+    std::optional<std::size_t> selectedAccount() const;
     bool requiredFieldsFilled() const;
     void showAccount(const GatewayAccount& account);
     // Validity, start and the listen-failure report for the account at `index`, whose listener is off.

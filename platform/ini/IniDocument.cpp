@@ -6,24 +6,13 @@
 
 #include "Lines.h"
 #include "ProfileValues.h"
+#include "Trim.h"
 
 namespace korvane {
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 bool IsQuote(char c) {
     return c == '"' || c == '\'';
@@ -101,9 +90,17 @@ std::string IniDocument::Serialize() const {
     return bytes;
 }
 
+std::string IniDocument::SectionKey(std::string_view name) const {
+    std::string key = ToAsciiLower(name);
+    if (!casedPrefix_.empty() && StartsWithIgnoringAsciiCase(name, casedPrefix_))
+        key.replace(0, casedPrefix_.size(), name.substr(0, casedPrefix_.size()));
+    return key;
+}
+
 std::size_t IniDocument::FindSection(std::string_view section) const {
+    const std::string wanted = SectionKey(section);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == LineKind::Section && EqualsIgnoringAsciiCase(lines_[i].name, section))
+        if (lines_[i].kind == LineKind::Section && SectionKey(lines_[i].name) == wanted)
             return i;
     }
     return std::string::npos;
@@ -160,7 +157,7 @@ std::vector<std::string> IniDocument::SectionNames() const {
     std::vector<std::string> names;
     std::unordered_set<std::string> seen;
     for (const Line& line : lines_) {
-        if (line.kind == LineKind::Section && seen.insert(ToAsciiLower(line.name)).second)
+        if (line.kind == LineKind::Section && seen.insert(SectionKey(line.name)).second)
             names.push_back(line.name);
     }
     return names;
@@ -239,11 +236,12 @@ void IniDocument::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 void IniDocument::EraseSection(std::string_view section) {
+    const std::string erased = SectionKey(section);
     std::vector<Line> kept;
     bool inErased = false;
     for (Line& line : lines_) {
         if (line.kind == LineKind::Section)
-            inErased = EqualsIgnoringAsciiCase(line.name, section);
+            inErased = SectionKey(line.name) == erased;
         if (!inErased)
             kept.push_back(std::move(line));
     }

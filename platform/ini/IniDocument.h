@@ -9,9 +9,9 @@ namespace korvane {
 
 // One ini file held in memory line by line, with the lookup rules of the profile functions the settings
 // were first kept with: section and key names match ignoring ASCII case, the first matching section and
-// the first matching key win, values are bytes kept exactly. Lines that are neither a section header nor
-// a key (comments, blank lines, damaged lines) are kept where they stand, so a change rewrites only the
-// line it touches and a hand-edited file loses nothing it had.
+// the first matching key win, an erase removes every section of the name, values are bytes kept exactly.
+// Lines that are neither a section header nor a key (comments, blank lines, damaged lines) are kept where
+// they stand, so a change rewrites only the line it touches and a hand-edited file loses nothing it had.
 //
 // Value rule: a stored value enclosed in one pair of the same quote character (" or ') reads without
 // that pair, as a hand-written `key="a b"` would. A written value that itself starts and ends with the
@@ -33,6 +33,12 @@ public:
     int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
     // Read as a whole number: 0 is false, any other number true; no number gives the default.
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
+
+    // Sections whose names begin with `prefix` in any letter case match a name only when both spell the
+    // prefix alike; the rest of the name still matches ignoring case. For a caller that tells its sections
+    // by the exact case of a prefix, so that a section of the other spelling is never read, erased or
+    // written into in their place.
+    void TellApartByCaseOf(std::string_view prefix) { casedPrefix_ = std::string(prefix); }
 
     // Each section once, spelled as its first header, in file order.
     std::vector<std::string> SectionNames() const;
@@ -60,6 +66,8 @@ private:
         std::string rawValue;  // for an entry: the bytes after the first "="
     };
 
+    // What two names of one section have in common: the name in lower case, the cased prefix as spelled.
+    std::string SectionKey(std::string_view name) const;
     // Index of the first header of the section, or npos.
     std::size_t FindSection(std::string_view section) const;
     // One past the last line that belongs to the section starting at `header`.
@@ -67,6 +75,7 @@ private:
     std::size_t FindEntry(std::size_t header, std::string_view key) const;
 
     std::vector<Line> lines_;
+    std::string casedPrefix_;
 };
 
 }  // namespace korvane

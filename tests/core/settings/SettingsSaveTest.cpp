@@ -95,6 +95,66 @@ TEST_F(SettingsSave, TwoRowsForOneAccountShareOneSectionWithTheLaterValues) {
     EXPECT_EQ(loaded.rows[0], view.rows[1]);
 }
 
+// Sections whose names differ only in letter case. An account section is one whose name begins with
+// "AC: " spelled so; among those, names match ignoring case and the first match wins. A section spelled
+// "ac: " or otherwise is no account: it is never read, erased or written into, whatever sections beside it
+// are called.
+TEST_F(SettingsSave, SectionsThatDifferInLetterCase) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::string> loaded;  // account@server:options of each row
+        std::string kept;                 // what a save leaves of the file besides the accounts it writes
+    };
+    const std::string lower = "[ac: BOB@pop]\r\nEnabled=1\r\nParam1=lower\r\n";
+    const std::string lowerPop = "[ac: bob@POP]\r\nEnabled=1\r\nParam1=lower\r\n";
+    const Case cases[] = {
+        {"other-case section after an account",
+         "[AC: bob@pop]\r\nEnabled=1\r\nParam1=upper\r\n" + lower,
+         {"bob@pop:upper"},
+         lower},
+        {"other-case section before an account",
+         lowerPop + "[AC: bob@pop]\r\nEnabled=1\r\nParam1=upper\r\n",
+         {"bob@pop:upper"},
+         lowerPop},
+        {"two accounts of one name: the first wins",
+         "[AC: bob@pop]\r\nEnabled=1\r\nParam1=first\r\n[AC: BOB@POP]\r\nEnabled=1\r\nParam1=second\r\n",
+         {"bob@pop:first"},
+         ""},
+        {"the first has no Enabled value: neither loads",
+         "[AC: bob@pop]\r\nParam1=first\r\n[AC: BOB@POP]\r\nEnabled=1\r\nParam1=second\r\n",
+         {},
+         ""},
+        {"other-case section alone", lower, {}, lower},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("Korvane.ini", c.file);
+        FakeSettingsView loaded;
+        LoadSettings(file, loaded, state, scrambler);
+        std::vector<std::string> accounts;
+        for (const PullAccountRow& row : loaded.rows)
+            accounts.push_back(row.account + "@" + row.server + ":" + row.options);
+        EXPECT_EQ(accounts, c.loaded);
+
+        SaveSettings(file, loaded, state, random, scrambler);
+        std::string saved = TempDir::read(file);
+        const std::string settings =
+            "[Timer]\r\nInterval=120\r\nEnabled=0\r\n[Skin]\r\nIndex=0\r\n[Form]\r\n"
+            "PageIndex=0\r\n";
+        for (const std::string& account : c.loaded) {
+            const std::string section = "[AC: " + account.substr(0, account.find(':')) +
+                                        "]\r\nEnabled=1\r\n"
+                                        "Param1=" +
+                                        account.substr(account.find(':') + 1) + "\r\n";
+            const std::size_t at = saved.find(section);
+            ASSERT_NE(at, std::string::npos) << saved;
+            saved.erase(at, saved.find("\r\n[", at + 1) + 2 - at);
+        }
+        EXPECT_EQ(saved, c.kept + settings);
+    }
+}
+
 TEST_F(SettingsSave, WhatIsSavedLoadsAsTheSameAccountsAndControls) {
     view.rows = {
         Row("pop.example", "bob", "/s:smtp.example /t:30", "geheim"),
