@@ -142,7 +142,10 @@ int main(int argc, char** argv) {
     korvane::QtWindowTextTarget textTarget(
         &form, {[&form] { form.PageControl1Change(); },
                 [&looks](QAbstractButton* button, int index) { looks.setImageIndex(button, index); },
-                [&looks] { looks.redraw(); }});
+                [&looks, &form] {
+                    looks.redraw();
+                    form.fitToContents();
+                }});
     windowTexts.bind(textTarget, form.formState());
     korvane::SettingsFileStore settings(korvane::SettingsFileFor(program.absoluteFilePath().toStdString()),
                                         form, form.formState(), korvane::HostPasswordScrambler(),

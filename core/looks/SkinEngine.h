@@ -4,22 +4,12 @@
 #include <QString>
 #include <memory>
 
+#include "SixLooks.h"
+
 class QStyle;
 class QWidget;
 
 namespace korvane {
-
-// One of the program's six looks: a palette and a style sheet over the same widget style.
-struct Look {
-    QString name;
-    QPalette palette;
-    QString styleSheet;
-};
-
-// Look 0 is the main look, 1 to 5 the additional ones, in the order of the settings page's choice:
-// "Lotus Notes", "Mediaplayer10", "MSN", "XP-Blue", "XP-Silver", "Mac-OS".
-inline constexpr int kLookCount = 6;
-Look LookNumber(int look);
 
 // Draws every window of the program in the chosen look. It starts switched off (the toolkit's own look)
 // and is switched on by the first choice; while on, it applies to every window, dialogs included, also
@@ -49,6 +39,7 @@ private:
     void use(int look);
 
     int current_ = -1;
+    QString baseStyle_;  // the widget style under the look in use
     QPalette ownPalette_;
     QString ownStyleSheet_;
     QString ownStyleName_;

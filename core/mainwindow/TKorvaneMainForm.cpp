@@ -5,16 +5,21 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <exception>
 
 #include "CommandLineTokenizer.h"
+#include "ListColumns.h"
 #include "LogFile.h"
 #include "MemoStatusView.h"
 #include "PullAccountItem.h"
@@ -30,6 +35,10 @@ namespace {
 constexpr const char* kMutexName = "TovelinKorvane";
 constexpr const char* kProgramTitle = "Korvane";
 constexpr int kSettingsPage = 2;
+// The window as it was designed: its size on opening and the smallest it may get. Where this platform's
+// fonts and looks need more room, what the pages ask for governs instead.
+constexpr QSize kDesignSize(672, 383);
+constexpr QSize kDesignMinimum(672, 340);
 
 }  // namespace
 
@@ -43,6 +52,8 @@ TKorvaneMainForm::TKorvaneMainForm(const MainFormParts& parts, QWidget* parent)
     // The application's picture is the program's own: this window and every other without a picture of
     // its own show it, and the about box names the program with it.
     QApplication::setWindowIcon(ProgramIcon());
+    LetColumnsSizeThemselves(*ui_->Oskelt_ListView, {0, 1, 2});
+    LetColumnsSizeThemselves(*ui_->Velmora_ListView, {0, 1});
     buildTrayMenu();
     BindMemoStatus(logBuffer_, *ui_->MemoStatus);
     showTrayPictures();
@@ -74,6 +85,7 @@ TKorvaneMainForm::TKorvaneMainForm(const MainFormParts& parts, QWidget* parent)
     editorParts.showGetMail1 = [this] { ShowGetMail1(); };
     pullEditor_ = std::make_unique<QtPullEditor>(*this, std::move(editorParts));
     pullImport_ = std::make_unique<QtPullImport>(*this, *pullEditor_);
+    fitToContents();
 }
 
 TKorvaneMainForm::~TKorvaneMainForm() {
@@ -132,6 +144,46 @@ void TKorvaneMainForm::changeEvent(QEvent* event) {
     hidingToTray_ = false;
     parts_.tray->add(trayPicture_, trayTip_);
     state_.TrayIconShown = true;
+}
+
+void TKorvaneMainForm::fitToContents() {
+    // A page that is not shown is not asked again when its texts or its look change; make every layout
+    // and every control of the window forget what it knew.
+    for (QLayout* layout : findChildren<QLayout*>())
+        layout->invalidate();
+    for (QWidget* control : findChildren<QWidget*>())
+        control->updateGeometry();
+    KeepRoomForCaptions(*ui_->Oskelt_ListView);
+    KeepRoomForCaptions(*ui_->Velmora_ListView);
+    keepMinimumSize();
+}
+
+void TKorvaneMainForm::keepMinimumSize() {
+    // A smallest size above the current one also grows the window to it.
+    setMinimumSize(layout()->totalMinimumSize().expandedTo(kDesignMinimum));
+}
+
+bool TKorvaneMainForm::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    // What the shown page needs changed (a page caption, a state text); the hidden pages are as they were.
+    if (event->type() == QEvent::LayoutRequest)
+        keepMinimumSize();
+    return handled;
+}
+
+void TKorvaneMainForm::showEvent(QShowEvent* event) {
+    fitToContents();
+    if (!placed_ && !event->spontaneous()) {
+        // The first time it shows, whenever that is (a start in the tray shows later): at its designed size
+        // or at what the pages need, whichever is more, whatever it had to grow to before, and centred on
+        // the screen.
+        placed_ = true;
+        const QSize opening = kDesignSize.expandedTo(minimumSize());
+        const QRect screenArea =
+            screen() != nullptr ? screen()->availableGeometry() : QRect(QPoint(), opening);
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, opening, screenArea));
+    }
+    QMainWindow::showEvent(event);
 }
 
 void TKorvaneMainForm::FormCreate(const std::vector<std::string>& arguments) {
@@ -479,6 +531,7 @@ void TKorvaneMainForm::ToolButton10Click() {
 
 void TKorvaneMainForm::RadioGroup1Click() {
     parts_.looks->applySkin(RadioGroup1ItemIndex());
+    fitToContents();
     saveSettingsReporting();
 }
 

@@ -88,6 +88,10 @@ public:
     // Runs every pull account once (the pull timer, "Test" and the tray menu's get-mail item).
     void RunPullJob() { pullJob_.run(); }
 
+    // Grows the window to what its pages need now, every page counted, shown or not. New texts and a new
+    // look call it; the window never shrinks by it.
+    void fitToContents();
+
 public slots:
     void Exit1Click();
     void Show1Click();
@@ -98,6 +102,8 @@ public slots:
     void CheckBoxLogDateClick();
 
 protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -151,6 +157,7 @@ private:
     void saveSettingsReporting();
     void showTrayPictures();
     void onTrayHostAppeared();
+    void keepMinimumSize();
 
     MainFormParts parts_;
     std::unique_ptr<Ui::TKorvaneMainForm> ui_;
@@ -162,6 +169,7 @@ private:
     TrayPicture trayPicture_ = TrayPicture::I_NoTimer_Inactive;
     bool endRequested_ = false;
     bool hidingToTray_ = false;
+    bool placed_ = false;
     // Seeded anew by start-up; draws the order of a pull account's password and decoy.
     SeededRandomBit randomBits_;
     QTimer* timer1_ = nullptr;

@@ -146,7 +146,8 @@ TEST(SkinEngine, AWindowMadeAtRunTimeTakesTheCurrentLook) {
     window.setPalette(own);
     engine.skinWindow(&window);
     EXPECT_EQ(window.palette().color(QPalette::Window), LookNumber(1).palette.color(QPalette::Window));
-    engine.useAdditionalSkin(3);  // and follows later changes
+    engine.useAdditionalSkin(3);  // and follows later changes, which reach it through the event loop
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(window.palette().color(QPalette::Window), LookNumber(4).palette.color(QPalette::Window));
 }
 

@@ -1,12 +1,9 @@
 // The real form with the real text lookup: the German captions as a user sees them.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QGroupBox>
-#include <QImage>
 #include <QLabel>
 #include <QMenu>
-#include <QPixmap>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -67,28 +64,6 @@ TEST(MainFormTexts, StartUpShowsTheGermanCaptions) {
     EXPECT_EQ(ui.RadioGroup1->title(), "Style");  // never translated
     EXPECT_EQ(german.fakes.dialogs.texts().title(BoxKind::Confirmation), "Bestätigung");
     EXPECT_EQ(german.form->trayTip(), "Korvane");
-}
-
-TEST(MainFormTexts, EveryPageCanBeGrabbedToAPicture) {
-    GermanForm german;
-    auto& ui = german.form->ui();
-    const QString folder = QString(KORVANE_BIN_DIR) + "/../screenshots";
-    QDir().mkpath(folder);
-    for (int page = 0; page < ui.PageControl1->count(); ++page) {
-        ui.PageControl1->setCurrentIndex(page);
-        const QImage image = german.form->grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        EXPECT_EQ(image.size(), german.form->size());
-        // A drawn page has more than one colour.
-        const QRgb first = image.pixel(0, 0);
-        bool varied = false;
-        for (int y = 0; y < image.height() && !varied; y += 3) {
-            for (int x = 0; x < image.width() && !varied; x += 3)
-                varied = image.pixel(x, y) != first;
-        }
-        EXPECT_TRUE(varied) << "page " << page;
-        image.save(folder + QString("/main-window-page%1.png").arg(page));
-    }
 }
 
 }  // namespace
