@@ -106,8 +106,9 @@ void TMailGWClient::readClient() {
             return;
         }
         while (client_->bytesAvailable() > 0 && !core_.ended()) {
-            if (server_ != nullptr && server_->bytesToWrite() > kHighWater)
-                return;  // resumes on bytesWritten
+            const qint64 unsent = server_ != nullptr ? server_->bytesToWrite() : 0;
+            if (unsent + static_cast<qint64>(core_.pendingClientBytes()) > kHighWater)
+                return;  // resumes on bytesWritten, or in the handler that is taking the pending lines
             core_.clientData(View(client_->readAll()));
         }
     });
@@ -122,8 +123,8 @@ void TMailGWClient::readServer() {
         }
         const unsigned long generation = serverGeneration_;
         while (server_ != nullptr && generation == serverGeneration_ && server_->bytesAvailable() > 0) {
-            if (client_->bytesToWrite() > kHighWater)
-                return;  // resumes on bytesWritten
+            if (client_->bytesToWrite() + static_cast<qint64>(core_.pendingServerBytes()) > kHighWater)
+                return;  // resumes on bytesWritten, or in the handler that is taking the pending pieces
             core_.serverData(View(server_->readAll()));
         }
     });
@@ -187,6 +188,9 @@ void TMailGWClient::serverGone(unsigned long generation) {
             return;
         dropServer();
         core_.serverClosed();
+        // Reading the mail program may have paused until this server took more; it never will, so what the
+        // mail program is sending meets the server's end now.
+        readClient();
     });
 }
 
@@ -243,6 +247,10 @@ void TMailGWClient::clientGone() {
 
 void TMailGWClient::abortClient() {
     client_->abort();
+}
+
+void TMailGWClient::closeClient() {
+    close();
 }
 
 // ---- The program around the session ----------------------------------------------------------------------

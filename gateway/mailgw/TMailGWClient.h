@@ -55,6 +55,7 @@ private:
     void sendToServer(const std::string& bytes) override;
     void connectServer(const std::string& host, int port) override;
     void abortClient() override;
+    void closeClient() override;
     void askPassword(const PasswordRequest& request) override;
     void stopGateway() override;
     void report(bool client, const std::string& text) override;

@@ -26,6 +26,8 @@ public:
     std::optional<LinePiece> next();
     // What is left without a line end, when the connection ends.
     std::optional<LinePiece> takeRest();
+    // Bytes appended and not yet handed out.
+    std::size_t buffered() const { return buffer_.size() - start_; }
 
 private:
     LinePiece take(std::size_t length, bool endsLine);

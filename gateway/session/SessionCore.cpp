@@ -96,6 +96,7 @@ void SessionCore::finishClient() {
     awaitingPassword_ = false;
     WipeSecret(typedPassword_);
     serverQueue_.clear();
+    pendingServer_ = 0;
     io_.report(true, std::string(kDisconnected));
 }
 
@@ -162,6 +163,8 @@ void SessionCore::handleClientPiece(const LinePiece& piece) {
 }
 
 void SessionCore::followMessage(const LinePiece& piece, LineRole role) {
+    if (role != LineRole::Content && piece.startsLine)
+        ++commandsRelayed_;
     if (!piece.wholeLine())
         return;  // an over-long line is never a command, an empty line or the end mark
     switch (role) {
@@ -178,6 +181,7 @@ void SessionCore::followMessage(const LinePiece& piece, LineRole role) {
         case LineRole::Content:
             if (piece.bytes == ".\r\n") {
                 message_ = MessagePart::Commands;
+                ++commandsRelayed_;  // the message, which the server answers
             } else if (message_ == MessagePart::Header && piece.bytes == "\r\n") {
                 message_ = MessagePart::Body;
             }
@@ -243,6 +247,7 @@ void SessionCore::startHandshake(const std::string& heloLine) {
     handshakeScanned_ = 0;
     replies_ = ReplyScanner();
     serverQueue_.clear();
+    pendingServer_ = 0;
     if (account_.Server.empty()) {
         serverOpen_ = false;
         io_.stopGateway();
@@ -258,6 +263,7 @@ void SessionCore::serverData(std::string_view piece) {
     if (ended_ || !serverOpen_ || serverEof_)
         return;
     serverQueue_.emplace_back(piece);
+    pendingServer_ += piece.size();
     if (handlingServer_)
         return;
     {
@@ -265,6 +271,7 @@ void SessionCore::serverData(std::string_view piece) {
         while (!serverQueue_.empty() && !ended_) {
             const std::string next = std::move(serverQueue_.front());
             serverQueue_.pop_front();
+            pendingServer_ -= next.size();
             handleServerPiece(next);
         }
     }
@@ -289,9 +296,20 @@ void SessionCore::finishServer() {
     online_ = false;
     inAttachment_ = false;
     serverQueue_.clear();
+    pendingServer_ = 0;
     handshake_.clear();
     handshakeScanned_ = 0;
+    const bool awaited = clientAwaitsServer();
     io_.report(true, std::string(kDisconnected));
+    // A mail program in the middle of a message or waiting for an answer would wait for ever; one that has
+    // its answers (after QUIT, say) ends the session itself.
+    if (awaited && !ended_ && !aborted_)
+        io_.closeClient();
+}
+
+bool SessionCore::clientAwaitsServer() const {
+    return relaying_ &&
+           (!passThrough_ || message_ != MessagePart::Commands || commandsRelayed_ > repliesRelayed_);
 }
 
 void SessionCore::handleServerPiece(const std::string& piece) {
@@ -381,8 +399,11 @@ void SessionCore::deliverAuthAnswer(const std::string& reply) {
 
 void SessionCore::forwardToClient(std::string_view bytes) {
     io_.sendToClient(std::string(bytes));
-    while (!bytes.empty())
-        bytes.remove_prefix(replies_.scan(bytes).consumed);
+    while (!bytes.empty()) {
+        const ReplyScanner::Step step = replies_.scan(bytes);
+        repliesRelayed_ += step.replyEnded ? 1 : 0;
+        bytes.remove_prefix(step.consumed);
+    }
 }
 
 const std::string& SessionCore::passwordInUse() const {

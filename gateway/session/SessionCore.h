@@ -51,6 +51,10 @@ public:
     bool relaying() const { return relaying_; }
     bool ended() const { return ended_; }
     bool awaitingPassword() const { return awaitingPassword_; }
+    // Bytes taken from either side and not yet handled: they count against the flow control of that side,
+    // since handlers that let other events run may take more meanwhile.
+    std::size_t pendingClientBytes() const { return splitter_.buffered(); }
+    std::size_t pendingServerBytes() const { return pendingServer_ + handshake_.size(); }
 
     static constexpr std::string_view kSyntaxError = "500 Syntax error, command unrecognized\r\n";
     static constexpr std::string_view kPromptFailed = "500 Password entering cancelled or timed-out\r\n";
@@ -75,6 +79,7 @@ private:
     void handleHandshakeReply(const std::string& reply, const std::string& code);
     void sendAuthMessage(AuthMessage message);
     void finishServer();
+    bool clientAwaitsServer() const;
     void deliverAuthAnswer(const std::string& reply);
     void forwardToClient(std::string_view bytes);
     const std::string& passwordInUse() const;
@@ -93,6 +98,8 @@ private:
     bool relaying_ = false;
     bool inAttachment_ = false;
     MessagePart message_ = MessagePart::Commands;
+    unsigned long commandsRelayed_ = 0;  // lines of the mail program that the server answers
+    unsigned long repliesRelayed_ = 0;
     LineRole lineRole_ = LineRole::Command;  // of the line whose pieces are coming in
     bool clientAuth_ = false;                // the mail program has begun an AUTH exchange of its own
     unsigned long repliesBeforeClientAuth_ = 0;
@@ -116,6 +123,7 @@ private:
     std::size_t handshakeScanned_ = 0;
     ReplyScanner replies_;
     std::deque<std::string> serverQueue_;
+    std::size_t pendingServer_ = 0;  // bytes in serverQueue_
     bool handlingServer_ = false;
 };
 

@@ -18,6 +18,8 @@ public:
     virtual void connectServer(const std::string& host, int port) = 0;
     // Cuts the mail program's connection at once.
     virtual void abortClient() = 0;
+    // Closes the mail program's connection once what was sent to it has gone out.
+    virtual void closeClient() = 0;
     // The answer comes back through SessionCore::passwordEntered.
     virtual void askPassword(const PasswordRequest& request) = 0;
     // Stops the whole gateway: every session closes and listening ends until the next start.

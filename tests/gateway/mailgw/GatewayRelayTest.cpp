@@ -159,6 +159,49 @@ TEST_F(RelayFixture, ServerClosesWhileRelaying) {
     EXPECT_TRUE(SpinUntil([&] { return disconnects() == 2; }));
 }
 
+// The server stalls after 2 MB of a 20 MB message, so the gateway stops reading the mail program until the
+// server takes more, and then resets: the mail program is not left writing into a connection nobody reads,
+// nor waiting for an answer that cannot come; it learns of the end by losing its own connection.
+TEST_F(RelayFixture, ServerResetsInTheMiddleOfALargeMessage) {
+    const std::string mark = "\r\nX-Mark: two megabytes\r\n";
+    const std::string line = std::string(998, 'x') + "\r\n";
+    std::string message = "Subject: large\r\n\r\n";
+    while (message.size() < 2'000'000)
+        message += line;
+    message += mark;
+    while (message.size() < 20'000'000)
+        message += line;
+
+    for (const bool dataLog : {false, true}) {
+        SCOPED_TRACE(dataLog ? "data log on" : "data log off");
+        formState.UseProtocol = dataLog;
+        ScriptedPeer peer(std::chrono::seconds(60));
+        ScriptAuthPlain(peer);
+        peer.expectLine().send("250 2.1.0 Ok\r\n").expectLine().send("250 2.1.5 Ok\r\n");
+        peer.expectLine()
+            .send("354 go ahead\r\n")
+            .readUntil(mark)
+            .pause(std::chrono::milliseconds(500))
+            .close();
+        start(peer);
+
+        LoopClient client(gateway->LocalPort);
+        client.send("EHLO pc1\r\n");
+        ASSERT_TRUE(client.waitFor("250 2.7.0"));
+        client.send("MAIL FROM:<a@b.example>\r\n");
+        ASSERT_TRUE(client.waitFor("250 2.1.0"));
+        client.send("RCPT TO:<c@d.example>\r\n");
+        ASSERT_TRUE(client.waitFor("250 2.1.5"));
+        client.send("DATA\r\n");
+        ASSERT_TRUE(client.waitFor("354"));
+        client.send(message + ".\r\n");
+
+        // Generous: the mail program is closed as soon as the gateway learns of the reset.
+        EXPECT_TRUE(client.waitClosed(60000));
+        EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; }));
+    }
+}
+
 // An account that asks for its password: the session waits for the prompt without holding up the gateway,
 // then authenticates with the typed password; a cancelled prompt answers the mail program.
 TEST_F(RelayFixture, PromptedPassword) {

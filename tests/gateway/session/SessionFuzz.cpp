@@ -26,6 +26,7 @@ public:
     void sendToServer(const std::string&) override {}
     void connectServer(const std::string&, int) override {}
     void abortClient() override {}
+    void closeClient() override {}
     void askPassword(const PasswordRequest&) override {}
     void stopGateway() override {}
     void report(bool, const std::string& text) override {

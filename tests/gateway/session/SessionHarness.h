@@ -25,6 +25,7 @@ public:
     void sendToServer(const std::string& bytes) override { toServer += bytes; }
     void connectServer(const std::string& host, int port) override { connects.emplace_back(host, port); }
     void abortClient() override { ++aborts; }
+    void closeClient() override { ++closes; }
     void askPassword(const PasswordRequest& request) override { prompts.push_back(request); }
     void stopGateway() override { ++stops; }
     void report(bool client, const std::string& text) override {
@@ -39,6 +40,7 @@ public:
     std::vector<PasswordRequest> prompts;
     std::vector<Report> reports;
     int aborts = 0;
+    int closes = 0;
     int stops = 0;
     std::function<void(bool client, const std::string& text)> onReport;
 };

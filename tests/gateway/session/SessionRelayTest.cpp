@@ -215,6 +215,50 @@ TEST(SessionRelay, LineAfterTheServerClosedAbortsTheClient) {
     EXPECT_EQ(std::count(h.io.reports.begin(), h.io.reports.end(), Report{true, "Disconnected."}), 2);
 }
 
+// When the server goes, a mail program that still waits for it (for the answer to a command, or in the middle
+// of a message whose answer comes at its end) is closed; one that has all its answers keeps its connection
+// until it closes it or sends its next line.
+TEST(SessionRelay, ServerEndClosesAMailProgramThatWaitsForIt) {
+    const struct {
+        const char* name;
+        std::string client;
+        std::string server;
+        int closes;
+    } cases[] = {
+        {"answered QUIT", "QUIT\r\n", "221 bye\r\n", 0},
+        {"answered command", "MAIL FROM:<a@b.example>\r\n", "250 ok\r\n", 0},
+        {"server's own farewell", "", "421 idle too long\r\n", 0},
+        {"unanswered command", "MAIL FROM:<a@b.example>\r\n", "", 1},
+        {"multi-line answer not ended", "EHLO again\r\n", "250-one\r\n", 1},
+        {"inside a message", Envelope() + "Subject: x\r\n", "250 ok\r\n250 ok\r\n354 go\r\n", 1},
+        {"message sent, answer due", Envelope() + "body\r\n.\r\n", "250 ok\r\n250 ok\r\n354 go\r\n", 1},
+        {"message answered", Envelope() + "body\r\n.\r\n", "250 ok\r\n250 ok\r\n354 go\r\n250 queued\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        h.relay();
+        h.core->clientData(c.client);
+        h.core->serverData(c.server);
+        h.core->serverClosed();
+        EXPECT_EQ(h.io.closes, c.closes) << c.name;
+        EXPECT_EQ(h.io.reports.back(), (Report{true, "Disconnected."})) << c.name;
+    }
+
+    // Before the answer to the AUTH exchange the mail program waits for the answer to its greeting.
+    Harness waiting;
+    waiting.core->clientData("EHLO pc1\r\n");
+    waiting.core->serverData("220 smtp.example.net ESMTP\r\n");
+    waiting.core->serverData("250 AUTH PLAIN\r\n");
+    waiting.core->serverClosed();
+    EXPECT_EQ(waiting.io.closes, 1);
+
+    // Before the AUTH exchange the mail program may greet again, as when the server cannot be reached.
+    Harness greeting;
+    greeting.core->clientData("EHLO pc1\r\n");
+    greeting.core->serverClosed();
+    EXPECT_EQ(greeting.io.closes, 0);
+}
+
 // The log writer lets other events run inside a report. A line that arrives there, and the end of the
 // connection, wait until the line being reported has gone to the server.
 TEST(SessionRelay, DataArrivingInsideAReportKeepsItsOrder) {
