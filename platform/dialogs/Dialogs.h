@@ -33,7 +33,8 @@ private:
 };
 
 // What a file dialog shows: title, starting folder, the proposed name, the suffix added to a name typed
-// without one, and the filters as (label, patterns) pairs, the first one selected.
+// without one, and the filters as (label, patterns) pairs, the first one selected. A proposed name with a
+// wildcard ("*" or "?") is no name: the dialog lists the files it matches and the user types the name.
 struct FileDialogRequest {
     std::string title;
     std::string folder;

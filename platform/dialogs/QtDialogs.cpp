@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <map>
@@ -65,9 +67,59 @@ void QtDialogs::beep() {
 
 namespace {
 
+bool HoldsWildcard(const QString& name) {
+    return name.contains(u'*') || name.contains(u'?');
+}
+
+// A file dialog in which a name with a wildcard lists the files it matches instead of being taken as the
+// name, as the user of a save dialog expects from a proposed name such as "Korvane*.log": the earlier
+// files are listed, and pressing Save with a pattern in the name box lists again and saves nothing. A new
+// choice among the filters lists by that filter.
+class ListingFileDialog final : public QFileDialog {
+public:
+    ListingFileDialog(QWidget* parent, const QString& title, const QString& folder)
+        : QFileDialog(parent, title, folder) {
+        // Only the dialog's own widgets can be told to list by a pattern of their name box.
+        setOption(QFileDialog::DontUseNativeDialog, true);
+    }
+
+    void listMatching(const QString& pattern) { listing_ = pattern; }
+
+    void accept() override {
+        if (QLineEdit* name = nameBox(); name != nullptr && HoldsWildcard(name->text())) {
+            listing_ = name->text();
+            applyListing();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QFileDialog::showEvent(event);
+        applyListing();
+    }
+
+private:
+    QLineEdit* nameBox() const { return findChild<QLineEdit*>("fileNameEdit"); }
+
+    void applyListing() {
+        if (listing_.isEmpty())
+            return;
+        if (auto* files = findChild<QFileSystemModel*>())
+            files->setNameFilters({listing_});
+        if (QLineEdit* name = nameBox())
+            name->clear();
+        listing_.clear();
+    }
+
+    QString listing_;
+};
+
 std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogRequest& request,
                                          QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(parent, QString::fromStdString(request.title), QString::fromStdString(request.folder));
+    ListingFileDialog dialog(parent, QString::fromStdString(request.title),
+                             QString::fromStdString(request.folder));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
@@ -78,8 +130,12 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogReques
         filters << QString::fromStdString(label + " (" + patterns + ")");
     }
     dialog.setNameFilters(filters);
-    if (!request.proposedName.empty())
-        dialog.selectFile(QString::fromStdString(request.proposedName));
+    const QString proposed = QString::fromStdString(request.proposedName);
+    if (HoldsWildcard(proposed)) {
+        dialog.listMatching(proposed);
+    } else if (!proposed.isEmpty()) {
+        dialog.selectFile(proposed);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front().toStdString();
