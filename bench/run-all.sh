@@ -7,3 +7,4 @@ build_dir=${1:-build/run}
 here=$(dirname "$0")
 "$here/pulltool/run.sh" "$build_dir"
 "$here/gateway/run.sh" "$build_dir"
+"$build_dir/bench/pullimport/korvane_import_line_bench"

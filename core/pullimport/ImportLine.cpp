@@ -20,18 +20,33 @@ bool IsSeparator(char c) {
     return c == ' ' || c == '\t';
 }
 
-// The text after the leading arguments `leading` of `text`. The tokenizer reports no positions, so the
-// end of the last of them is found by asking it: it is the first separator (or the end of the text)
-// before which the text splits into exactly those arguments. A separator inside quotes never qualifies,
-// since the argument it belongs to would come out shorter.
+// The text after the leading arguments `leading` of `text`: from the separator that ends the last of them
+// (or from the end). One pass under the tool's own splitting rules (a double quote turns quoting on or
+// off, a separator outside quotes ends an argument), then one split of the part before to make sure it
+// gives exactly those arguments; a long or crafted line costs no more than its length.
 std::string_view TextAfter(std::string_view text, const std::vector<std::string>& leading) {
-    for (std::size_t end = 0; end <= text.size(); ++end) {
-        if (end < text.size() && !IsSeparator(text[end]))
-            continue;
-        if (oskelt::SplitCommandLine(text.substr(0, end)) == leading)
-            return text.substr(end);
+    std::size_t complete = 0;
+    bool inArgument = false;
+    bool quoted = false;
+    std::size_t end = text.size();
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '"') {
+            quoted = !quoted;
+            inArgument = true;
+        } else if (IsSeparator(c) && !quoted) {
+            if (inArgument && ++complete == leading.size()) {
+                end = at;
+                break;
+            }
+            inArgument = false;
+        } else {
+            inArgument = true;
+        }
     }
-    return {};
+    if (oskelt::SplitCommandLine(text.substr(0, end)) != leading)
+        return {};
+    return text.substr(end);
 }
 
 }  // namespace

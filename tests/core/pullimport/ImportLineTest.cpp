@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // Quoted as the pull tool would read it: the blank belongs to the password.
                     LineCase{"quoted_password_keeps_its_blank", "oskelt pop.example anna \"ge heim\" /le",
                              ImportedAccount{"pop.example", "anna", "ge heim", "/le"}},
+                    LineCase{"quotes_inside_a_password", "oskelt pop.example anna ge\"he im\"x /le",
+                             ImportedAccount{"pop.example", "anna", "gehe imx", "/le"}},
                     LineCase{"quoted_password_ending_the_line", "oskelt pop.example anna \"ge heim\"",
                              ImportedAccount{"pop.example", "anna", "ge heim", ""}},
                     LineCase{"options_stay_as_written",
@@ -65,6 +67,16 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"empty", "", std::nullopt}, LineCase{"blanks_and_cr", "  \t\r", std::nullopt},
                     LineCase{"tool_alone", "oskelt", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A crafted file may hold a line of megabytes whose password is one quoted run of blanks; its options are
+// found all the same, in one pass over the line.
+TEST(ParseImportLine, AMegabyteLineOfQuotedBlanksIsTakenWhole) {
+    const std::string blanks(1600000, ' ');
+    const auto account = ParseImportLine("oskelt pop.example anna \"" + blanks + "x\" /le");
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->password, blanks + "x");
+    EXPECT_EQ(account->options, "/le");
+}
 
 }  // namespace
 }  // namespace korvane
