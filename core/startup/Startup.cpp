@@ -122,6 +122,8 @@ void RunStartup(StartupHost& host, const std::vector<std::string>& arguments) {
     host.applyLanguage();
 
     if (host.isSystemAccount()) {
+        // Hidden where a tray icon can bring it back, minimised where there is no notification area.
+        host.hideWindow();
         host.addTrayIcon();
         state.TrayIconShown = true;
     } else {

@@ -260,6 +260,17 @@ TEST(MainForm, UnderTheServiceItStartsInTheTray) {
     EXPECT_EQ(fakes.tray.adds, 1);
 }
 
+// A hidden window with no tray icon to bring it back could only be killed.
+TEST(MainForm, UnderTheServiceWithoutANotificationAreaItStartsMinimised) {
+    FakeParts fakes;
+    fakes.systemAccount = true;
+    fakes.tray.hasArea = false;
+    TKorvaneMainForm form(fakes.parts());
+    form.FormCreate({});
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.isMinimized());
+}
+
 TEST(MainForm, ClosingAnsweredNoHidesIntoTheTray) {
     FakeParts fakes;
     TKorvaneMainForm form(fakes.parts());
