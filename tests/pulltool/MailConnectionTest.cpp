@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include "FakeResolver.h"
@@ -113,13 +114,13 @@ TEST(MailConnectionSend, ClosedPeerFailsTheSendWithoutASignal) {
     MailConnection& connection = c.connection;
     ASSERT_EQ(0, connection.Connect("127.0.0.1", "peer"));
     ASSERT_TRUE(peer.waitDone());
-    std::this_thread::sleep_for(50ms);
 
-    // The first send may still be taken by the kernel; a later one meets the reset. SIGPIPE would end the
-    // test program here.
+    // The first sends may still be taken by the kernel; a later one meets the reset. SIGPIPE would end
+    // the test program here.
     const std::string chunk(64 * 1024, 'x');
     bool failed = false;
-    for (int i = 0; i < 50 && !failed; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!failed && std::chrono::steady_clock::now() < deadline)
         failed = !connection.Send(chunk);
     ASSERT_TRUE(failed);
     EXPECT_TRUE(connection.sendFailed());

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,7 +15,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "DovecotPop3Server.h"
@@ -217,7 +217,8 @@ TEST_F(OskeltEndToEnd, CorpusMovesWholeToPostfix) {
     EXPECT_EQ(0, run.exitStatus) << run.err;
     EXPECT_EQ(0u, pop.mailbox().Count());
     ASSERT_TRUE(smtp.WaitForCount("collector", corpus.size()));
-    std::this_thread::sleep_for(300ms);  // a duplicate would show up now
+    // Everything the tool handed over is delivered now, a duplicate included.
+    ASSERT_TRUE(smtp.WaitUntilQueueEmpty());
     std::map<std::string, std::string> asStored;
     for (const auto& [name, text] : corpus)
         asStored[name] = AsPostfixStoresIt(text);
@@ -325,7 +326,29 @@ const std::string kSmuggling =
     "hello\n.\r\nMAIL FROM:<evil@example.org>\r\nRCPT TO:<victim@example.test>\r\nDATA\r\n"
     "Subject: smuggled\r\n\r\nsmuggled body\r\n";
 
-// Plays the transaction a tool that relays lines unchanged would send.
+// Whether the bytes end with a complete reply: a line end after a last line "ddd text" (not "ddd-text").
+bool EndsWithReply(const std::string& received) {
+    if (received.size() < 6 || received.compare(received.size() - 2, 2, "\r\n") != 0)
+        return false;
+    const std::size_t previous = received.rfind("\r\n", received.size() - 3);
+    const std::size_t start = previous == std::string::npos ? 0 : previous + 2;
+    return received.size() - start >= 6 && received[start + 3] == ' ';
+}
+
+// Reads until the server has given a complete reply, or it has closed.
+void AwaitReply(int fd) {
+    std::string received;
+    char buffer[4096];
+    pollfd readable{fd, POLLIN, 0};
+    while (!EndsWithReply(received) && ::poll(&readable, 1, 20000) > 0) {
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            return;
+        received.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// Plays the transaction a tool that relays lines unchanged would send, one step after each reply.
 void SendUnrepaired(uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -333,20 +356,20 @@ void SendUnrepaired(uint16_t port) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(port);
     ASSERT_EQ(0, ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address));
-    auto exchange = [&](const std::string& bytes) {
-        if (!bytes.empty())
-            ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        std::this_thread::sleep_for(200ms);
-        char buffer[4096];
-        ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-    };
-    exchange("");
-    for (const char* command : {"HELO unrepaired\r\n", "MAIL FROM: <stranger@example.org>\r\n",
-                                "RCPT TO: <collector@example.test>\r\n", "DATA\r\n"}) {
-        exchange(command);
+    AwaitReply(fd);
+    for (const std::string& step :
+         {std::string("HELO unrepaired\r\n"), std::string("MAIL FROM: <stranger@example.org>\r\n"),
+          std::string("RCPT TO: <collector@example.test>\r\n"), std::string("DATA\r\n"),
+          kSmuggling + ".\r\n"}) {
+        ::send(fd, step.data(), step.size(), MSG_NOSIGNAL);
+        AwaitReply(fd);
     }
-    exchange(kSmuggling + ".\r\n");
-    exchange("QUIT\r\n");
+    // The server answers what is still under way in order, then QUIT, and closes.
+    ::send(fd, "QUIT\r\n", 6, MSG_NOSIGNAL);
+    char buffer[4096];
+    pollfd readable{fd, POLLIN, 0};
+    while (::poll(&readable, 1, 20000) > 0 && ::recv(fd, buffer, sizeof buffer, 0) > 0) {
+    }
     ::close(fd);
 }
 
@@ -374,7 +397,8 @@ TEST_F(OskeltEndToEnd, BareLineEndsCannotSmuggleAMessageThroughPostfix) {
         << console.err();
 
     ASSERT_TRUE(smtp.WaitForCount("collector", 2));
-    std::this_thread::sleep_for(1s);  // give a smuggled message the time to arrive
+    // A message smuggled in would be delivered by now.
+    ASSERT_TRUE(smtp.WaitUntilQueueEmpty());
     EXPECT_EQ(1u, smtp.Mailbox("victim").Count());
     // Oskelt's message arrived whole, the would-be commands inside it as text.
     const auto delivered = smtp.Mailbox("collector").Messages();

@@ -1,8 +1,15 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -230,14 +237,63 @@ TEST(PullToolWatchdog, LinesArrivingWithinTheTimeoutNeverEndTheRun) {
     EXPECT_NE(std::string::npos, smtp.accepted()[0].data.find("slow line 9\r\n"));
 }
 
+// A POP3 server that greets and then says nothing for `silence`, in a process of its own. The death test
+// forks this test program, and the fork must meet no other thread: one that held the allocator's lock at
+// that moment would leave the forked tool waiting for it for ever.
+class SilentPopProcess {
+public:
+    explicit SilentPopProcess(std::chrono::milliseconds silence) {
+        const int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listening < 0 || ::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listening, 1) != 0 ||
+            ::getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("cannot listen for the silent server");
+        port_ = ntohs(address.sin_port);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int connection = ::accept(listening, nullptr, nullptr);
+            const char greeting[] = "+OK ready\r\n";
+            ::send(connection, greeting, sizeof greeting - 1, MSG_NOSIGNAL);
+            // Silent until the time is up or the tool hangs up; whatever it sends goes unanswered.
+            const auto deadline = std::chrono::steady_clock::now() + silence;
+            for (char buffer[256];;) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                pollfd readable{connection, POLLIN, 0};
+                if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0 ||
+                    ::recv(connection, buffer, sizeof buffer, 0) <= 0)
+                    break;
+            }
+            ::_exit(0);
+        }
+        ::close(listening);
+        if (pid_ < 0)
+            throw std::runtime_error("cannot start the silent server");
+    }
+    ~SilentPopProcess() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    SilentPopProcess(const SilentPopProcess&) = delete;
+    SilentPopProcess& operator=(const SilentPopProcess&) = delete;
+    uint16_t port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    uint16_t port_ = 0;
+};
+
 TEST(PullToolWatchdogDeathTest, TheProgramsActionReportsAndExitsWithStatusThree) {
-    GTEST_FLAG_SET(death_test_style, "fast");  // the scripted server's thread stays in this process
+    // Forked rather than started afresh, so the tool reports to this test's log socket.
+    GTEST_FLAG_SET(death_test_style, "fast");
     korvane::test::TempDir dir;
     const std::string logPath = (dir / "log").string();
     korvane::test::FakeLogDaemon log(logPath);
-    ScriptedPeer pop;
-    SilentAfterGreeting(pop, 3000ms);
-    pop.start();
+    SilentPopProcess pop(3000ms);
 
     auto run = [&] {
         FdConsole console;

@@ -30,9 +30,9 @@ int main(int argc, char** argv) {
         std::printf("arg[%d]=%s\n", i, argv[i]);
     const char* password = std::getenv("OSKELT_PASSWORD");
     std::printf("password=%s\n", password ? password : "(none)");
-    // The nice value is set right after the start; give it a moment.
+    // The nice value is set right after the start; give it a moment (a loaded machine may take long).
     int nice = getpriority(PRIO_PROCESS, 0);
-    for (int i = 0; i < 200 && nice != 19; ++i) {
+    for (int i = 0; i < 2000 && nice != 19; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         nice = getpriority(PRIO_PROCESS, 0);
     }

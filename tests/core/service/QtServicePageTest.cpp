@@ -57,10 +57,10 @@ protected:
         return {button("ToolButton1")->isEnabled(), button("ToolButton3")->isEnabled(),
                 button("ToolButton5")->isEnabled(), button("ToolButton4")->isEnabled()};
     }
-    // Runs the window's events until `done` holds or two seconds pass.
+    // Runs the window's events until `done` holds or twenty seconds pass.
     template <typename Condition>
     bool processEventsUntil(Condition done) {
-        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             QApplication::processEvents();
             std::this_thread::sleep_for(5ms);

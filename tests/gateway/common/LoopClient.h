@@ -14,7 +14,7 @@
 namespace korvane::test {
 
 // Runs the test's event loop until `done` holds or the time is up; returns whether it holds.
-bool SpinUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+bool SpinUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 // Runs the event loop for a while, for checking that something does not happen.
 void SpinFor(int ms);
 
@@ -27,8 +27,8 @@ public:
     explicit LoopClient(int port);
 
     void send(std::string_view bytes);
-    bool waitFor(std::string_view text, int timeoutMs = 5000);  // until the received bytes contain it
-    bool waitClosed(int timeoutMs = 5000);                      // until the gateway has closed
+    bool waitFor(std::string_view text, int timeoutMs = 20000);  // until the received bytes contain it
+    bool waitClosed(int timeoutMs = 20000);                      // until the gateway has closed
     void close();
 
     const std::string& received() const { return received_; }

@@ -126,11 +126,11 @@ TEST_F(GatewayFixture, UnreachableServer) {
     ASSERT_TRUE(client.waitFor("220 Velmora ready\r\n"));
     client.send("EHLO pc1\r\n");
     ASSERT_TRUE(SpinUntil([&] { return disconnects() == 1; }));
-    SpinFor(100);
-    EXPECT_FALSE(client.closed());
     EXPECT_EQ(client.received(), "220 Velmora ready\r\n");
     client.send("EHLO pc1\r\n");
+    // The second greeting reached the gateway, so the first failure left the mail program connected.
     EXPECT_TRUE(SpinUntil([&] { return disconnects() == 2; }));
+    EXPECT_FALSE(client.closed());
 }
 
 // A server port outside the range counts as a failed connection, not as some other port.

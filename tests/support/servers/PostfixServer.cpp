@@ -1,5 +1,7 @@
 #include "PostfixServer.h"
 
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 namespace korvane::test {
@@ -28,6 +30,28 @@ bool PostfixServer::WaitForCount(const std::string& name, std::size_t count,
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+bool PostfixServer::WaitUntilQueueEmpty(std::chrono::milliseconds limit) const {
+    namespace fs = std::filesystem;
+    const auto queued = [this] {
+        std::size_t count = 0;
+        for (const char* part : {"maildrop", "incoming", "active", "deferred", "hold"}) {
+            std::error_code ignored;
+            for (fs::recursive_directory_iterator entry(dir_ / ("queue/" + std::string(part)), ignored), end;
+                 entry != end; entry.increment(ignored)) {
+                count += entry->is_regular_file(ignored) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (queued() > 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
 }

@@ -23,6 +23,10 @@ public:
     // Waits until the mailbox holds at least `count` messages; false when the time ran out.
     bool WaitForCount(const std::string& name, std::size_t count,
                       std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+    // Waits until every message that postfix has accepted so far has left its queue, delivered or
+    // refused for good; false when the time ran out. It answers a client's end of data only once the
+    // message is queued, so after a client's last transaction the mailboxes then hold all it sent.
+    bool WaitUntilQueueEmpty(std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
     ServerProcess& process() { return process_; }
     const TempDir& dir() const { return dir_; }
 

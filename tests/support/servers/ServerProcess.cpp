@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "ChildExit.h"
+
 namespace korvane::test {
 
 namespace {
@@ -148,14 +150,13 @@ void ServerProcess::Stop() {
     if (pid_ <= 0)
         return;
     ::kill(-pid_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    int status = 0;
-    while (::waitpid(pid_, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const bool ended = WaitForChildExit(pid_, std::chrono::seconds(3)).has_value();
     // Whatever of the group is still there (the leader and the reaper included) ends now.
     ::kill(-pid_, SIGKILL);
-    ::waitpid(pid_, &status, 0);
+    if (!ended) {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
     pid_ = -1;
     ReleaseReaper();
 }

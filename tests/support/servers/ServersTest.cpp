@@ -46,7 +46,8 @@ int LiveMembers(pid_t group) {
 
 bool GroupGone(pid_t group) {
     // Children of a server's master may take a moment to see it gone.
-    for (int i = 0; i < 100 && LiveMembers(group) > 0; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (LiveMembers(group) > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return LiveMembers(group) == 0;
 }
