@@ -37,15 +37,34 @@ private:
     int fd_;
 };
 
+// Writes from the start of the file, whatever was read or written through the descriptor before.
 void WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    for (off_t at = 0; !bytes.empty();) {
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), at);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             ThrowErrno("write");
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
+        at += written;
+    }
+}
+
+// Reads from the start of the file to its end.
+std::string ReadAll(int fd) {
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowErrno("read");
+        }
+        if (got == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(got));
     }
 }
 
@@ -65,25 +84,16 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
         ThrowErrno("fstat");
     if (!S_ISREG(info.st_mode))
         throw std::system_error(EINVAL, std::generic_category(), "not a regular file");
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowErrno("read");
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    return bytes;
+    return ReadAll(fd.get());
 }
 
 namespace {
 
-// A new file in the folder of `file`, holding `bytes` and flushed to disk; its name, with the file open.
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// A new, empty file beside another: its name and its open descriptor.
 struct NewFile {
     std::string path;
     int fd = -1;
@@ -91,9 +101,7 @@ struct NewFile {
 
 // Nothing when the folder takes no new file; the reason is then in errno.
 std::optional<NewFile> CreateBeside(const std::filesystem::path& file) {
-    const std::filesystem::path folder =
-        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    std::string temp = (FolderOf(file) / ("." + file.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
@@ -125,9 +133,7 @@ bool FillAndRename(NewFile created, const std::filesystem::path& file, std::stri
     }
     // The rename itself reaches the disk only with the folder; a failure here leaves the new content in
     // place, so it is not reported.
-    const std::filesystem::path folder =
-        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor dir(::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0)
         ::fsync(dir.get());
     return true;
@@ -145,37 +151,8 @@ std::filesystem::path FollowLinks(std::filesystem::path path) {
     throw std::system_error(ELOOP, std::generic_category(), "follow the links");
 }
 
-void PwriteAll(int fd, std::string_view bytes) {
-    for (off_t at = 0; !bytes.empty();) {
-        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), at);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowErrno("write");
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-        at += written;
-    }
-}
-
-std::string PreadAll(int fd) {
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowErrno("read");
-        }
-        if (got == 0)
-            return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
 void RewriteInPlace(int fd, std::string_view bytes) {
-    const std::string old = PreadAll(fd);
+    const std::string old = ReadAll(fd);
     const auto oldSize = static_cast<off_t>(old.size());
     const auto newSize = static_cast<off_t>(bytes.size());
     // Running out of space or over a size limit shows here, before the old content is touched.
@@ -186,13 +163,13 @@ void RewriteInPlace(int fd, std::string_view bytes) {
         }
     }
     try {
-        PwriteAll(fd, bytes);
+        WriteAll(fd, bytes);
         if (newSize < oldSize && ::ftruncate(fd, newSize) != 0)
             ThrowErrno("truncate");
     } catch (...) {
         // The old content fits the space it had; putting it back is all that can be done here.
         try {
-            PwriteAll(fd, old);
+            WriteAll(fd, old);
         } catch (...) {
         }
         [[maybe_unused]] const int ignored = ::ftruncate(fd, oldSize);
@@ -206,11 +183,8 @@ void RewriteInPlace(int fd, std::string_view bytes) {
 
 void ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes, mode_t mode) {
     std::optional<NewFile> created = CreateBeside(file);
-    if (!created) {
-        const std::filesystem::path folder =
-            file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-        ThrowErrno("create a file in " + folder.string());
-    }
+    if (!created)
+        ThrowErrno("create a file in " + FolderOf(file).string());
     FillAndRename(std::move(*created), file, bytes, mode, nullptr);
 }
 
