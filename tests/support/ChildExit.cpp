@@ -1,12 +1,12 @@
 #include "ChildExit.h"
 
-#include <poll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+
+#include "Readable.h"
 
 namespace korvane::test {
 
@@ -18,16 +18,8 @@ std::optional<int> WaitForChildExit(pid_t pid, std::chrono::milliseconds limit) 
         // Already reaped, or not ours: there is nothing to wait for.
         return ::waitpid(pid, &status, WNOHANG) == pid ? std::optional<int>(status) : std::nullopt;
     }
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd ended{handle, POLLIN, 0};
-        const int ready = ::poll(&ended, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        break;
-    }
+    // The handle becomes readable when the child ends.
+    WaitUntilReadable(handle, std::chrono::steady_clock::now() + limit);
     ::close(handle);
     pid_t reaped = -1;
     do {

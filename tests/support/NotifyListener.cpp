@@ -1,16 +1,15 @@
 #include "NotifyListener.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
 
 #include "NotifyAddress.h"
+#include "Readable.h"
 
 namespace korvane::test {
 
@@ -35,13 +34,7 @@ NotifyListener::~NotifyListener() {
 std::optional<std::string> NotifyListener::next(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd wanted{fd_, POLLIN, 0};
-        const int ready = ::poll(&wanted, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
+        if (!WaitUntilReadable(fd_, deadline))
             return std::nullopt;
         char buffer[4096];
         const ssize_t size = ::recv(fd_, buffer, sizeof buffer, 0);
