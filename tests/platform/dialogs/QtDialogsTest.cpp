@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 #include "QtDialogs.h"
 #include "TempDir.h"
@@ -53,22 +54,28 @@ TEST(QtDialogs, AProposedNameWithAWildcardListsTheFilesItMatches) {
         QFileDialog& dialog = OpenDialog();
         auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
         nameBox = name->text();
-        // The listing follows the pattern once the model has sorted its files by it.
-        QObject::connect(
-            dialog.findChild<QFileSystemModel*>(), &QFileSystemModel::layoutChanged, &dialog,
-            [&, name] {
-                listedLogs = Listed(dialog, "Korvane1.log") && Listed(dialog, "Korvane2.log");
-                listedOther = Listed(dialog, "other.log");
-                QTest::keyClick(name, Qt::Key_Return);  // Save with the name box as it was proposed
-                QTest::keyClicks(name, "Korvane*");
-                QTest::keyClick(name, Qt::Key_Return);  // a pattern typed in lists again
-                stayedOpen = dialog.isVisible() && name->text().isEmpty();
-                QTest::keyClicks(name, "mine");
-                QTest::keyClick(name, Qt::Key_Return);
-            },
-            Qt::SingleShotConnection);
+        // The listing follows the pattern once the model has read the folder and sorted its files by it,
+        // which it does in the background, in one or more steps: each new layout is looked at until
+        // the logs are listed.
+        auto acted = std::make_shared<bool>(false);
+        const auto act = [&, name, acted] {
+            if (*acted || !(Listed(dialog, "Korvane1.log") && Listed(dialog, "Korvane2.log")))
+                return;
+            *acted = true;
+            listedLogs = true;
+            listedOther = Listed(dialog, "other.log");
+            QTest::keyClick(name, Qt::Key_Return);  // Save with the name box as it was proposed
+            QTest::keyClicks(name, "Korvane*");
+            QTest::keyClick(name, Qt::Key_Return);  // a pattern typed in lists again
+            stayedOpen = dialog.isVisible() && name->text().isEmpty();
+            QTest::keyClicks(name, "mine");
+            QTest::keyClick(name, Qt::Key_Return);
+        };
+        QObject::connect(dialog.findChild<QFileSystemModel*>(), &QFileSystemModel::layoutChanged, &dialog,
+                         act);
+        act();
         // Should the listing never come, the test still ends.
-        QTimer::singleShot(10000, &dialog, &QDialog::reject);
+        QTimer::singleShot(20000, &dialog, &QDialog::reject);
     });
     const std::optional<std::string> chosen = QtDialogs().chooseSaveFile(request);
     EXPECT_EQ(nameBox, "");
