@@ -60,8 +60,10 @@ int RunAndWait(const ProcessRequest& request) {
     std::vector<char*> envp = CStringPointers(environmentTexts);
 
     pid_t pid = 0;
-    Check(posix_spawn(&pid, request.program.c_str(), &setup.actions, &setup.attributes, argv.data(),
-                      envp.data()),
+    Check(SpawnRetryingWhileBusy([&] {
+              return posix_spawn(&pid, request.program.c_str(), &setup.actions, &setup.attributes,
+                                 argv.data(), envp.data());
+          }),
           request.program.c_str());
     if (request.idlePriority)
         setpriority(PRIO_PROCESS, static_cast<id_t>(pid), kIdleNice);

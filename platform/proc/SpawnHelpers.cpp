@@ -2,6 +2,10 @@
 
 #include <signal.h>
 
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
 extern char** environ;
 
 namespace korvane {
@@ -34,6 +38,17 @@ void ResetSignalsOnSpawn(posix_spawnattr_t& attributes) {
     sigfillset(&all);
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+}
+
+int SpawnRetryingWhileBusy(const std::function<int()>& spawn) {
+    // A child holds the copies only until it starts its own program: far less than these 0.4 s.
+    constexpr int kAttempts = 28;
+    int result = spawn();
+    for (int attempt = 1; result == ETXTBSY && attempt < kAttempts; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(attempt));
+        result = spawn();
+    }
+    return result;
 }
 
 }  // namespace korvane

@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,5 +17,11 @@ std::vector<char*> CStringPointers(std::vector<std::string>& texts);
 
 // A started program begins with no blocked and no ignored signals, whatever its starter had.
 void ResetSignalsOnSpawn(posix_spawnattr_t& attributes);
+
+// Runs `spawn` (a posix_spawn call, returning its result) and runs it again, for a moment, while the
+// program's file is busy (ETXTBSY): another thread of this process may be starting a program at the same
+// time, and until that one has started, its child holds a copy of every descriptor of this process, also
+// of one that has just written the file of the program to start here. Returns the last result.
+int SpawnRetryingWhileBusy(const std::function<int()>& spawn);
 
 }  // namespace korvane
