@@ -3,10 +3,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
-#include "DetachedStart.h"
+#include "CapturedCommand.h"
 #include "EmbeddedPrograms.h"
 #include "NamedMutex.h"
 #include "OsInfo.h"
@@ -16,6 +17,7 @@
 #include "Settings.h"
 #include "Startup.h"
 #include "SystemAccount.h"
+#include "SystemdUserBackend.h"
 
 namespace korvane {
 
@@ -60,12 +62,16 @@ void KorvaneProgram::makeThePartsTheWindowIsBuiltFrom() {
     pullTool_ = std::make_unique<PullRunner>(EmbeddedOskelt(), folder, *dialogs_);
 
     ServicePageParts serviceParts;
-    serviceParts.backend = &serviceBackend_;
+    serviceParts.backend = std::make_shared<SystemdUserBackend>();
+    serviceParts.background = &background_;
     serviceParts.dialogs = dialogs_.get();
     serviceParts.language = language_.get();
     serviceParts.programFolder = folder;
     serviceParts.serviceProgram = EmbeddedKorvaneSvc();
-    serviceParts.startProgram = StartDetached;
+    serviceParts.runProgram = [](const std::vector<std::string>& argv) {
+        // Long enough for every step of the service manager to use its own time limit.
+        return RunCaptured(argv, std::chrono::minutes(5));
+    };
     serviceParts.terminate = [this] { terminate_.request(); };
     service_ = std::make_unique<ServicePage>(serviceParts);
 

@@ -12,6 +12,7 @@
 #include "LangWindowLanguage.h"
 #include "MainFormParts.h"
 #include "PullRunner.h"
+#include "QtBackgroundWork.h"
 #include "QtGatewayPage.h"
 #include "QtLooks.h"
 #include "QtMessagePump.h"
@@ -23,7 +24,6 @@
 #include "SettingsFileStore.h"
 #include "SettingsStore.h"
 #include "SkinEngine.h"
-#include "SystemdUserBackend.h"
 #include "TKorvaneMainForm.h"
 #include "ToolbarPictures.h"
 #include "WindowTexts.h"
@@ -65,7 +65,8 @@ private:
 
     // The parts the window is built from.
     std::unique_ptr<PullRunner> pullTool_;
-    SystemdUserBackend serviceBackend_;
+    // The service manager is asked away from the window; its answers come back through the message loop.
+    QtBackgroundWork background_;
     QtTerminateRequest terminate_;
     std::unique_ptr<ServicePage> service_;
     QtTrayHost tray_;

@@ -5,6 +5,7 @@
 #include "ProgramNames.h"
 #include "ServiceManager.h"
 #include "ServiceProgramFile.h"
+#include "ServiceRunOutcome.h"
 
 namespace korvane {
 
@@ -21,23 +22,66 @@ std::string WritePermissionMessage(const std::string& folder) {
 
 }  // namespace
 
+ServicePage::~ServicePage() {
+    *alive_ = false;
+}
+
 std::string ServicePage::serviceProgramPath() const {
     return parts_.programFolder + "/" + names::kKorvaneSvc;
+}
+
+void ServicePage::inBackground(std::function<BackgroundWork::Done()> job) {
+    parts_.background->start([job = std::move(job), alive = alive_]() -> BackgroundWork::Done {
+        BackgroundWork::Done done;
+        try {
+            done = job();
+        } catch (const std::exception&) {
+            // A service manager that fails in an unexpected way answers nothing; the window goes on.
+        }
+        if (!done)
+            return {};
+        return [done = std::move(done), alive] {
+            if (*alive)
+                done();
+        };
+    });
 }
 
 void ServicePage::PageControl1Change() {
     if (window_ == nullptr || window_->activePageIndex() != kSettingsPageIndex)
         return;
-    ServiceManager manager(*parts_.backend);
-    if (!manager.Connect())
+    if (stateAsked_) {
+        askAgain_ = true;
         return;
-    const ServiceStateLook& look = !manager.OpenServiceByName(names::kServiceName) ? kNotInstalled
-                                   : manager.ServiceRunning()                      ? kRunning
-                                                                                   : kNotRunning;
-    window_->showServiceState(parts_.language->text(look.textId), look);
+    }
+    stateAsked_ = true;
+    askAgain_ = false;
+    inBackground([this, backend = parts_.backend]() -> BackgroundWork::Done {
+        std::optional<ServiceStatus> status;
+        try {
+            status = backend->status(names::kServiceName);
+        } catch (const std::exception&) {
+            // No answer; the next display asks again.
+        }
+        return [this, status] { showStatus(status); };
+    });
+}
+
+void ServicePage::showStatus(const std::optional<ServiceStatus>& status) {
+    stateAsked_ = false;
+    if (status && window_ != nullptr) {
+        const ServiceStateLook& look = !status->installed                       ? kNotInstalled
+                                       : status->state == ServiceState::Running ? kRunning
+                                                                                : kNotRunning;
+        window_->showServiceState(parts_.language->text(look.textId), look);
+    }
+    if (askAgain_)
+        PageControl1Change();
 }
 
 void ServicePage::ToolButton1Click() {
+    if (programRuns_)
+        return;
     const std::string program = serviceProgramPath();
     WriteServiceProgram(program, parts_.serviceProgram);
     if (!IsRegularFile(program)) {
@@ -52,51 +96,98 @@ void ServicePage::ToolButton1Click() {
         parts_.dialogs->messageBox(BoxKind::Error, e.what(), {BoxButton::Ok}, BoxButton::Ok, names::kKorvane);
         return;
     }
-    parts_.startProgram({program, {"-install"}, {}});
-    window_->closeWindow();
+    runServiceProgram(
+        program, "-install", [] { return false; },
+        [this] {
+            if (window_ != nullptr)
+                window_->closeWindow();
+        });
 }
 
 void ServicePage::ToolButton3Click() {
-    bool started = false;
-    {
-        ServiceManager manager(*parts_.backend);
+    inBackground([this, backend = parts_.backend]() -> BackgroundWork::Done {
+        ServiceManager manager(*backend);
         if (!manager.ConnectAndOpen(names::kServiceName))
-            return;
-        started = manager.StartService();
-    }
-    // Ending without a started service would leave nothing running and nothing said.
-    if (started) {
-        parts_.terminate();
-    } else {
-        PageControl1Change();
-    }
+            return {};
+        const bool started = manager.StartService();
+        return [this, started] {
+            // Ending without a started service would leave nothing running and nothing said.
+            if (started)
+                endProgram();
+            else
+                PageControl1Change();
+        };
+    });
 }
 
 void ServicePage::ToolButton5Click() {
-    stopQuietly();
+    inBackground([backend = parts_.backend]() -> BackgroundWork::Done {
+        ServiceManager manager(*backend);
+        if (manager.ConnectAndOpen(names::kServiceName))
+            manager.StopService();
+        return {};
+    });
 }
 
 void ServicePage::ToolButton4Click() {
     const std::string program = serviceProgramPath();
-    if (!IsRegularFile(program))
+    if (!IsRegularFile(program) || programRuns_)
         return;
-    {
-        ServiceManager manager(*parts_.backend);
-        if (manager.ConnectAndOpen(names::kServiceName)) {
+    runServiceProgram(
+        program, "-uninstall",
+        [backend = parts_.backend] {
+            ServiceManager manager(*backend);
+            if (!manager.ConnectAndOpen(names::kServiceName))
+                return false;
             manager.StopService();
-            parts_.terminate();
+            return true;
+        },
+        [this] { PageControl1Change(); });
+}
+
+void ServicePage::runServiceProgram(const std::string& program, const std::string& argument,
+                                    std::function<bool()> before, std::function<void()> after) {
+    programRuns_ = true;
+    inBackground([this, program, argument, before = std::move(before), after = std::move(after),
+                  run = parts_.runProgram]() -> BackgroundWork::Done {
+        bool endsProgram = false;
+        try {
+            endsProgram = before();
+        } catch (const std::exception&) {
+            // A service that could not be stopped is removed all the same.
         }
-    }
-    parts_.startProgram({program, {"-uninstall"}, {}});
-    PageControl1Change();
+        const CommandResult result = run({program, argument});
+        return [this, endsProgram, result, after] {
+            const ServiceRunOutcome outcome = OutcomeOf(result, names::kKorvaneSvc);
+            parts_.dialogs->messageBox(outcome.kind, outcome.text, {BoxButton::Ok}, BoxButton::Ok);
+            programRuns_ = false;
+            if (endsProgram || endAfterRun_) {
+                endAfterRun_ = false;
+                parts_.terminate();
+                return;
+            }
+            after();
+        };
+    });
 }
 
 void ServicePage::WMCopyData(const CopyDataRecord& record) {
     if (CommandText(record) != "stop")
         return;
-    ServiceManager manager(*parts_.backend);
-    if (manager.ConnectAndOpen(names::kServiceName))
-        parts_.terminate();
+    inBackground([this, backend = parts_.backend]() -> BackgroundWork::Done {
+        ServiceManager manager(*backend);
+        if (!manager.ConnectAndOpen(names::kServiceName))
+            return {};
+        return [this] { endProgram(); };
+    });
+}
+
+void ServicePage::endProgram() {
+    if (programRuns_) {
+        endAfterRun_ = true;
+        return;
+    }
+    parts_.terminate();
 }
 
 void ServicePage::stopQuietly() {

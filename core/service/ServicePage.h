@@ -1,11 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "BackgroundWork.h"
+#include "CapturedCommand.h"
 #include "CopyDataRecord.h"
-#include "DetachedStart.h"
 #include "Dialogs.h"
 #include "ServiceBackend.h"
 #include "ServiceControl.h"
@@ -15,13 +19,16 @@
 namespace korvane {
 
 struct ServicePageParts {
-    ServiceBackend* backend = nullptr;
+    // Shared with the work in the background, which may outlive the page.
+    std::shared_ptr<ServiceBackend> backend;
+    BackgroundWork* background = nullptr;
     Dialogs* dialogs = nullptr;
     WindowLanguage* language = nullptr;  // the state texts
     std::string programFolder;           // Korvane's folder, without a slash at its end
     std::string_view serviceProgram;     // the bytes of the service program that Korvane carries
-    // Starts the service program; nothing is waited for or reported.
-    std::function<void(const DetachedRequest&)> startProgram;
+    // Runs a program (the argument vector) to its end and tells what it said; it runs in the background
+    // and may use nothing of the page.
+    std::function<CommandResult(const std::vector<std::string>&)> runProgram;
     // The application's terminate request: the program ends once the running handler has returned,
     // without the closing question, without saving and without stopping the service.
     std::function<void()> terminate;
@@ -31,17 +38,24 @@ inline constexpr int kSettingsPageIndex = 2;
 
 // Service control on the settings page: the state display, Install, Run, Stop and Uninstall, the
 // "stop" command from the service program, and the service stop when Korvane ends from its window.
-// Every operation asks the service manager afresh through a wrapper made for it alone; no failure is
-// shown to the user, a failed step only skips the steps that need it.
+// The window never waits for the service manager: every question to it but the last stop runs in the
+// background, through a wrapper made for it alone, and the window acts on the answer when it comes. A
+// failed step only skips the steps that need it; the service program's installing and removing alone
+// report to the user, in a box with its own words.
 class ServicePage final : public ServiceControl {
 public:
     explicit ServicePage(ServicePageParts parts) : parts_(std::move(parts)) {}
+    // What the background work hands back after this is dropped.
+    ~ServicePage() override;
+    ServicePage(const ServicePage&) = delete;
+    ServicePage& operator=(const ServicePage&) = delete;
 
     // The window is bound once it exists; until then the handlers that need it do nothing.
     void setWindow(ServicePageWindow* window) { window_ = window; }
 
-    // The state display, on the settings page only; a service manager that cannot be reached leaves
-    // the display as it was.
+    // The state display, on the settings page only, in one question to the service manager; shown when
+    // the answer comes ("???" until the first one). A service manager that does not answer leaves the
+    // display as it was.
     void PageControl1Change() override;
     void ToolButton1Click();  // Install
     void ToolButton3Click();  // Run
@@ -50,14 +64,31 @@ public:
     // A command record from the service program.
     void WMCopyData(const CopyDataRecord& record);
 
-    // ServiceControl
+    // ServiceControl: the stop when Korvane ends from its window. The program is ending, so this one
+    // waits for the service manager.
     void stopQuietly() override;
 
     std::string serviceProgramPath() const;
 
 private:
+    // Runs `job` in the background; what it hands back runs on the window's thread while the page lives.
+    void inBackground(std::function<BackgroundWork::Done()> job);
+    void showStatus(const std::optional<ServiceStatus>& status);
+    // In the background: `before`, then the service program `program` with `argument` to its end. Then
+    // its outcome is shown, and the program ends if `before` says so or it was asked to meanwhile;
+    // otherwise `after` runs.
+    void runServiceProgram(const std::string& program, const std::string& argument,
+                           std::function<bool()> before, std::function<void()> after);
+    // The end of the program; while the service program runs, only once its outcome has been shown.
+    void endProgram();
+
     ServicePageParts parts_;
     ServicePageWindow* window_ = nullptr;
+    bool stateAsked_ = false;   // a state question is under way
+    bool askAgain_ = false;     // and the display wants a fresher answer than it will bring
+    bool programRuns_ = false;  // the service program installs or removes the service
+    bool endAfterRun_ = false;  // the program was asked to end meanwhile
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace korvane

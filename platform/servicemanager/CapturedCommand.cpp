@@ -12,8 +12,6 @@
 
 #include "SpawnHelpers.h"
 
-extern char** environ;
-
 namespace korvane {
 
 namespace {
@@ -76,7 +74,8 @@ bool Collect(Pipe& out, Pipe& err, CommandResult& result, std::chrono::steady_cl
 
 }  // namespace
 
-CommandResult RunCaptured(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
+CommandResult RunCaptured(const std::vector<std::string>& argv, std::chrono::milliseconds limit,
+                          const std::map<std::string, std::string>& addedEnvironment) {
     CommandResult result;
     Pipe out;
     Pipe err;
@@ -97,9 +96,13 @@ CommandResult RunCaptured(const std::vector<std::string>& argv, std::chrono::mil
 
     std::vector<std::string> texts(argv);
     std::vector<char*> pointers = CStringPointers(texts);
+    std::vector<std::string> environmentTexts = EnvironmentWith(addedEnvironment);
+    std::vector<char*> environment = CStringPointers(environmentTexts);
     pid_t pid = 0;
-    const int spawned =
-        ::posix_spawnp(&pid, texts[0].c_str(), &actions, &attributes, pointers.data(), environ);
+    const int spawned = SpawnRetryingWhileBusy([&] {
+        return ::posix_spawnp(&pid, texts[0].c_str(), &actions, &attributes, pointers.data(),
+                              environment.data());
+    });
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     out.closeWrite();

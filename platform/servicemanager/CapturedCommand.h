@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@ struct CommandResult {
 };
 
 // Runs a program by argument vector, never through a shell; `argv[0]` is looked up on PATH. Standard
-// input is empty; standard output and error are collected. A run longer than `limit` is killed.
-CommandResult RunCaptured(const std::vector<std::string>& argv, std::chrono::milliseconds limit);
+// input is empty; standard output and error are collected. A run longer than `limit` is killed. The
+// program gets this process's environment with `addedEnvironment` on top.
+CommandResult RunCaptured(const std::vector<std::string>& argv, std::chrono::milliseconds limit,
+                          const std::map<std::string, std::string>& addedEnvironment = {});
 
 }  // namespace korvane

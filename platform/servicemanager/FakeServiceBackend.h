@@ -32,7 +32,7 @@ public:
     }
     bool start(const std::string& service) override {
         calls.push_back("start " + service);
-        if (startRefused || services.count(service) == 0)
+        if (startRefused || services.count(service) == 0 || services[service] == ServiceState::Paused)
             return false;
         services[service] = ServiceState::Running;
         return true;
@@ -50,6 +50,17 @@ public:
         if (found == services.end())
             return std::nullopt;
         return found->second;
+    }
+    std::optional<ServiceStatus> status(const std::string& service) override {
+        calls.push_back("status " + service);
+        if (!managerUp)
+            return std::nullopt;
+        ServiceStatus status;
+        const auto found = services.find(service);
+        status.installed = found != services.end();
+        if (status.installed)
+            status.state = found->second;
+        return status;
     }
     RegistrationResult registerService(const ServiceDefinition& definition) override {
         calls.push_back("register " + definition.name + " " + definition.program);

@@ -20,6 +20,12 @@ struct RegistrationResult {
     std::string error;  // the service manager's or the system's own words when not Done
 };
 
+// What the settings page shows of the service, learnt in one question.
+struct ServiceStatus {
+    bool installed = false;
+    std::optional<ServiceState> state;  // when installed; nothing for a state the manager did not name
+};
+
 // The service manager that runs the service program, reduced to what the program asks of it. Every
 // operation answers at once; none waits for a service to reach a state.
 class ServiceBackend {
@@ -36,6 +42,9 @@ public:
     virtual bool stop(const std::string& service) = 0;
     // Nothing when the state cannot be read.
     virtual std::optional<ServiceState> state(const std::string& service) = 0;
+    // Whether the service is installed and its state, in one question; nothing when the manager does not
+    // answer. It may be asked from another thread than the other operations.
+    virtual std::optional<ServiceStatus> status(const std::string& service) = 0;
 
     // Registration for starting with the user's session, and its removal. Neither starts or stops it.
     virtual RegistrationResult registerService(const ServiceDefinition& definition) = 0;

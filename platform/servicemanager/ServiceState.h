@@ -15,4 +15,7 @@ enum class ServiceState : std::uint32_t {
     Paused = 7,
 };
 
+// The service manager has no paused state of its own: the paused service says so in its status text.
+inline constexpr const char* kPausedStatusText = "Paused";
+
 }  // namespace korvane

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "AtomicFile.h"
+#include "Lines.h"
 #include "Trim.h"
 #include "UnitFile.h"
 
@@ -31,6 +32,21 @@ bool Succeeded(const CommandResult& result) {
     return result.ran && result.exitCode == 0;
 }
 
+std::string Value(const std::map<std::string, std::string>& values, const std::string& name) {
+    const auto found = values.find(name);
+    return found == values.end() ? std::string() : found->second;
+}
+
+bool IsLoaded(const std::map<std::string, std::string>& values) {
+    const std::string loadState = Value(values, "LoadState");
+    return !loadState.empty() && loadState != "not-found";
+}
+
+std::optional<ServiceState> StateFrom(const std::map<std::string, std::string>& values) {
+    return SystemdUserBackend::StateFromActiveState(Value(values, "ActiveState"),
+                                                    Value(values, "StatusText"));
+}
+
 }  // namespace
 
 SystemdUserBackend::SystemdUserBackend(Options options) : options_(std::move(options)) {
@@ -38,7 +54,10 @@ SystemdUserBackend::SystemdUserBackend(Options options) : options_(std::move(opt
         options_.unitFolder = UserUnitFolder();
 }
 
-std::optional<ServiceState> SystemdUserBackend::StateFromActiveState(const std::string& activeState) {
+std::optional<ServiceState> SystemdUserBackend::StateFromActiveState(const std::string& activeState,
+                                                                     const std::string& statusText) {
+    if (activeState == "active" && statusText == kPausedStatusText)
+        return ServiceState::Paused;
     if (activeState == "active" || activeState == "reloading")
         return ServiceState::Running;
     if (activeState == "activating")
@@ -60,12 +79,18 @@ bool SystemdUserBackend::succeeds(const std::vector<std::string>& arguments) con
     return Succeeded(systemctl(arguments));
 }
 
-std::optional<std::string> SystemdUserBackend::property(const std::string& service,
-                                                        const std::string& name) const {
-    const CommandResult result = systemctl({"show", "--property=" + name, "--value", UnitFileName(service)});
+std::optional<std::map<std::string, std::string>> SystemdUserBackend::properties(
+    const std::string& service, const std::string& names) const {
+    const CommandResult result = systemctl({"show", "--property=" + names, UnitFileName(service)});
     if (!Succeeded(result))
         return std::nullopt;
-    return TrimControls(result.output);
+    std::map<std::string, std::string> values;
+    for (const std::string_view line : SplitLines(result.output)) {
+        const auto equals = line.find('=');
+        if (equals != std::string_view::npos)
+            values[std::string(line.substr(0, equals))] = TrimControls(std::string(line.substr(equals + 1)));
+    }
+    return values;
 }
 
 std::string SystemdUserBackend::unitFile(const std::string& service) const {
@@ -77,11 +102,15 @@ bool SystemdUserBackend::connect() {
 }
 
 bool SystemdUserBackend::exists(const std::string& service) {
-    const auto loadState = property(service, "LoadState");
-    return loadState && !loadState->empty() && *loadState != "not-found";
+    const auto values = properties(service, "LoadState");
+    return values && IsLoaded(*values);
 }
 
 bool SystemdUserBackend::start(const std::string& service) {
+    // The manager takes a start of a service that runs as done, also of one that is paused and runs
+    // nothing: a paused service is not started, as it could not be where services can pause.
+    if (state(service) == ServiceState::Paused)
+        return false;
     return succeeds({"start", "--no-block", UnitFileName(service)});
 }
 
@@ -90,10 +119,21 @@ bool SystemdUserBackend::stop(const std::string& service) {
 }
 
 std::optional<ServiceState> SystemdUserBackend::state(const std::string& service) {
-    const auto activeState = property(service, "ActiveState");
-    if (!activeState)
+    const auto values = properties(service, "ActiveState,StatusText");
+    if (!values)
         return std::nullopt;
-    return StateFromActiveState(*activeState);
+    return StateFrom(*values);
+}
+
+std::optional<ServiceStatus> SystemdUserBackend::status(const std::string& service) {
+    const auto values = properties(service, "LoadState,ActiveState,StatusText");
+    if (!values)
+        return std::nullopt;
+    ServiceStatus status;
+    status.installed = IsLoaded(*values);
+    if (status.installed)
+        status.state = StateFrom(*values);
+    return status;
 }
 
 std::optional<RegistrationResult> SystemdUserBackend::unreachable() const {

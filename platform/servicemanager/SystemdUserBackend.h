@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,17 +30,22 @@ public:
     bool start(const std::string& service) override;
     bool stop(const std::string& service) override;
     std::optional<ServiceState> state(const std::string& service) override;
+    std::optional<ServiceStatus> status(const std::string& service) override;
     RegistrationResult registerService(const ServiceDefinition& definition) override;
     RegistrationResult deleteService(const std::string& service) override;
 
-    // How systemd's ActiveState reads as a service state; nothing for a value it does not know.
-    static std::optional<ServiceState> StateFromActiveState(const std::string& activeState);
+    // How systemd's ActiveState reads as a service state, with the paused service's own status text;
+    // nothing for a value it does not know.
+    static std::optional<ServiceState> StateFromActiveState(const std::string& activeState,
+                                                            const std::string& statusText = {});
 
 private:
     CommandResult systemctl(const std::vector<std::string>& arguments) const;
     bool succeeds(const std::vector<std::string>& arguments) const;
-    // One property of the service's unit, or nothing when systemctl failed.
-    std::optional<std::string> property(const std::string& service, const std::string& name) const;
+    // Properties of the service's unit (`names` separated by commas) by name, asked in one run; nothing
+    // when systemctl failed.
+    std::optional<std::map<std::string, std::string>> properties(const std::string& service,
+                                                                 const std::string& names) const;
     // Asks again and says why when the manager does not answer, or nothing when it does.
     std::optional<RegistrationResult> unreachable() const;
     std::string unitFile(const std::string& service) const;

@@ -218,7 +218,8 @@ TEST_P(ServiceInstallTest, RegistersAndStartsTheServiceAndSendsNoStop) {
     EXPECT_EQ(rig.systemctl().calls(),
               (Lines{"--user show --property=Version", "--user daemon-reload",
                      "--user enable --quiet KorvaneSVC.service", "--user show --property=Version",
-                     "--user show --property=LoadState --value KorvaneSVC.service",
+                     "--user show --property=LoadState KorvaneSVC.service",
+                     "--user show --property=ActiveState,StatusText KorvaneSVC.service",
                      "--user start --no-block KorvaneSVC.service"}));
     EXPECT_TRUE(rig.commandsLeft().empty());
     EXPECT_TRUE(rig.reportLines(1, 100ms).empty());

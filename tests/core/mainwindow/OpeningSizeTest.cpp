@@ -21,10 +21,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ColourContrast.h"
+#include "FakeBackgroundWork.h"
 #include "FakeParts.h"
 #include "FakeServiceBackend.h"
 #include "Lang.h"
@@ -179,11 +181,11 @@ public:
             kLongPack,
             test::TempDir::read(std::filesystem::path(KORVANE_MAINWINDOW_TEST_PACK_DIR) / "long.dll"));
         ServicePageParts serviceParts;
-        serviceParts.backend = &serviceBackend;
+        serviceParts.backend = serviceBackend;
+        serviceParts.background = &background;
         serviceParts.dialogs = &fakes.dialogs;
         serviceParts.language = &language;
         serviceParts.programFolder = programFolder.path().string();
-        serviceParts.startProgram = [](const DetachedRequest&) {};
         serviceParts.terminate = [] {};
         service = std::make_unique<ServicePage>(serviceParts);
 
@@ -214,7 +216,8 @@ public:
         settle();
     }
 
-    static void settle() {
+    void settle() {
+        background.runAll();
         QCoreApplication::sendPostedEvents();
         QApplication::processEvents();
     }
@@ -250,7 +253,9 @@ public:
     QtLooks looks{engine, pictures};
     LongPackInstalled packs;
     StoredChoice stored;
-    FakeServiceBackend serviceBackend;
+    std::shared_ptr<FakeServiceBackend> serviceBackend = std::make_shared<FakeServiceBackend>();
+    // The service's state is shown as its answer comes: it comes with every settling.
+    FakeBackgroundWork background;
     std::unique_ptr<ServicePage> service;
     std::unique_ptr<TKorvaneMainForm> form;
     std::unique_ptr<QtWindowTextTarget> target;
@@ -302,12 +307,12 @@ TEST(OpeningSize, LaterLooksAndLanguagesGrowTheWindowAsTheyNeed) {
     OpenedWindow opened(0, "");
     opened.language.setLangDll(kLongPack);
     opened.language.applyLanguage(false);
-    OpenedWindow::settle();
+    opened.settle();
     EXPECT_TRUE(opened.faultsOfEveryPage().empty()) << testing::PrintToString(opened.faultsOfEveryPage());
     for (int look = 1; look < kLookCount; ++look) {
         opened.form->SetRadioGroup1ItemIndex(look);
         opened.form->RadioGroup1Click();
-        OpenedWindow::settle();
+        opened.settle();
         const auto faults = opened.faultsOfEveryPage();
         EXPECT_TRUE(faults.empty()) << "look " << look << ": " << testing::PrintToString(faults);
     }
@@ -330,7 +335,7 @@ TEST(OpeningSize, AControlMadeTooSmallIsFound) {
         OpenedWindow opened(0, "");
         c.shrink(*opened.form->findChild<QWidget*>(c.control));
         opened.form->ui().PageControl1->setCurrentIndex(c.page);
-        OpenedWindow::settle();
+        opened.settle();
         const auto faults = LayoutFaults(*opened.form);
         const bool named = std::any_of(faults.begin(), faults.end(), [&](const std::string& fault) {
             return fault.find(c.control) != std::string::npos;
@@ -344,7 +349,7 @@ TEST(OpeningSize, ATextTooCloseToItsGroundIsFound) {
     OpenedWindow opened(1, "");
     opened.form->ui().PageControl1->setCurrentWidget(opened.form->ui().TabSheet1);
     opened.form->ui().Label1->setStyleSheet("color: navy;");
-    OpenedWindow::settle();
+    opened.settle();
     const auto faults = ColourFaults(*opened.form);
     ASSERT_EQ(faults.size(), 1u) << testing::PrintToString(faults);
     EXPECT_EQ(faults[0].rfind("Label1:", 0), 0u) << faults[0];
@@ -362,13 +367,13 @@ TEST(OpeningSize, TheWindowOpensCentredOnTheScreen) {
 TEST(OpeningSize, TheLogsBlackReachesNotItsScrollBar) {
     OpenedWindow opened(0, "");
     opened.form->ui().PageControl1->setCurrentWidget(opened.form->ui().TabSheetVelmora5);
-    OpenedWindow::settle();
+    opened.settle();
     QPlainTextEdit& memo = *opened.form->ui().MemoStatus;
     QPlainTextEdit plain(opened.form->ui().TabSheetVelmora5);
     plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     plain.setGeometry(memo.geometry());
     plain.show();
-    OpenedWindow::settle();
+    opened.settle();
     EXPECT_EQ(memo.verticalScrollBar()->grab().toImage(), plain.verticalScrollBar()->grab().toImage());
     const QImage text = memo.viewport()->grab().toImage();
     EXPECT_EQ(QColor(text.pixel(text.width() / 2, text.height() / 2)), QColor(Qt::black));

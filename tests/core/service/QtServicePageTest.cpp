@@ -6,38 +6,53 @@
 #include <QTimer>
 #include <QToolButton>
 #include <chrono>
+#include <filesystem>
+#include <map>
+#include <ostream>
 #include <thread>
 
+#include "CapturedCommand.h"
+#include "FakeBackgroundWork.h"
 #include "FakeParts.h"
 #include "FakeServiceBackend.h"
+#include "FakeSystemctl.h"
+#include "QtBackgroundWork.h"
 #include "QtServicePage.h"
 #include "QtTerminateRequest.h"
 #include "StopChannelSender.h"
+#include "SystemdUserBackend.h"
 #include "TKorvaneMainForm.h"
 #include "TempDir.h"
 
 namespace korvane {
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 // The real main window from fakes, with the service control bound to it as the program binds it.
 class QtServicePageTest : public ::testing::Test {
 protected:
-    QtServicePageTest() {
+    // `background` runs the page's questions to the service manager; the fake one until a test needs
+    // real threads.
+    void makePage(BackgroundWork& background) {
         ServicePageParts parts;
-        parts.backend = &backend_;
+        parts.backend = backend_;
+        parts.background = &background;
         parts.dialogs = &fakes_.dialogs;
         parts.language = &fakes_.language;
         parts.programFolder = temp_.path().string();
-        parts.serviceProgram = "service program";
-        parts.startProgram = [this](const DetachedRequest& request) { started_.push_back(request.program); };
+        parts.serviceProgram = serviceProgram_;
+        parts.runProgram = [this](const std::vector<std::string>& argv) {
+            return RunCaptured(argv, 60s, runEnvironment_);
+        };
         parts.terminate = [this] { ++terminations_; };
         page_ = std::make_unique<ServicePage>(parts);
     }
-
     void bind(std::unique_ptr<StopChannelReceiver> channel = nullptr) {
+        if (!page_)
+            makePage(fakeBackground_);
         binding_ = std::make_unique<QtServicePage>(
             form_, *page_, [this] { fakes_.settings.saveSettings(); }, std::move(channel));
     }
@@ -70,30 +85,36 @@ protected:
 
     test::TempDir temp_;
     test::FakeParts fakes_;
-    FakeServiceBackend backend_;
+    std::shared_ptr<FakeServiceBackend> backend_ = std::make_shared<FakeServiceBackend>();
+    FakeBackgroundWork fakeBackground_;
+    QtBackgroundWork background_;
+    std::string serviceProgram_ = "service program";
+    std::map<std::string, std::string> runEnvironment_;
     TKorvaneMainForm form_{fakes_.parts()};
     std::unique_ptr<ServicePage> page_;
     std::unique_ptr<QtServicePage> binding_;
-    std::vector<std::string> started_;
     int terminations_ = 0;
 };
 
 TEST_F(QtServicePageTest, ThePanelShowsTheStateInItsColourAndTheButtonsFollow) {
     bind();
-    backend_.services["KorvaneSVC"] = ServiceState::Running;
+    backend_->services["KorvaneSVC"] = ServiceState::Running;
     showSettingsPage();
+    fakeBackground_.runAll();
     EXPECT_EQ(panel()->text().toStdString(), "T78");
     EXPECT_EQ(panelColour(), QColor(0x00, 0x80, 0x00));
     EXPECT_EQ(buttonsEnabled(), (std::vector<bool>{false, false, true, true}));
 
-    backend_.services["KorvaneSVC"] = ServiceState::Stopped;
+    backend_->services["KorvaneSVC"] = ServiceState::Stopped;
     page_->PageControl1Change();
+    fakeBackground_.runAll();
     EXPECT_EQ(panel()->text().toStdString(), "T79");
     EXPECT_EQ(panelColour(), QColor(0x80, 0x80, 0x00));
     EXPECT_EQ(buttonsEnabled(), (std::vector<bool>{false, true, false, true}));
 
-    backend_.services.clear();
+    backend_->services.clear();
     page_->PageControl1Change();
+    fakeBackground_.runAll();
     EXPECT_EQ(panel()->text().toStdString(), "T80");
     EXPECT_EQ(panelColour(), QColor(0xFF, 0x00, 0x00));
     EXPECT_EQ(buttonsEnabled(), (std::vector<bool>{true, false, false, false}));
@@ -101,8 +122,9 @@ TEST_F(QtServicePageTest, ThePanelShowsTheStateInItsColourAndTheButtonsFollow) {
 
 TEST_F(QtServicePageTest, WithoutAServiceManagerThePageKeepsItsStoredLook) {
     bind();
-    backend_.managerUp = false;
+    backend_->managerUp = false;
     showSettingsPage();
+    fakeBackground_.runAll();
     EXPECT_EQ(panel()->text().toStdString(), "???");
     EXPECT_EQ(panelColour(), QColor(0xFF, 0x00, 0x00));
     EXPECT_EQ(buttonsEnabled(), (std::vector<bool>{true, true, true, true}));
@@ -110,34 +132,31 @@ TEST_F(QtServicePageTest, WithoutAServiceManagerThePageKeepsItsStoredLook) {
 
 TEST_F(QtServicePageTest, TheButtonsRunTheirHandlers) {
     bind();
-    backend_.services["KorvaneSVC"] = ServiceState::Stopped;
+    backend_->services["KorvaneSVC"] = ServiceState::Stopped;
     button("ToolButton5")->click();
-    EXPECT_EQ(backend_.calls.back(), "disconnect");
-    EXPECT_EQ(backend_.calls[backend_.calls.size() - 2], "stop KorvaneSVC");
+    fakeBackground_.runAll();
+    EXPECT_EQ(backend_->calls.back(), "disconnect");
+    EXPECT_EQ(backend_->calls[backend_->calls.size() - 2], "stop KorvaneSVC");
     button("ToolButton3")->click();
+    fakeBackground_.runAll();
     EXPECT_EQ(terminations_, 1);
-    temp_.write("Korvane_svc", "program");
+    temp_.write("Korvane_svc", "#!/bin/sh\necho removed\n");
+    ::chmod((temp_ / "Korvane_svc").c_str(), 0755);
     button("ToolButton4")->click();
-    EXPECT_EQ(started_, std::vector<std::string>{(temp_ / "Korvane_svc").string()});
-}
-
-TEST_F(QtServicePageTest, InstallClosesTheWindowWithItsQuestion) {
-    bind();
-    form_.show();
-    button("ToolButton1")->click();
-    EXPECT_EQ(started_, std::vector<std::string>{(temp_ / "Korvane_svc").string()});
-    EXPECT_GE(fakes_.settings.saves, 1);
-    ASSERT_FALSE(fakes_.dialogs.shown.empty());
-    EXPECT_EQ(fakes_.dialogs.shown.back().text, "T131");
-    EXPECT_FALSE(form_.isVisible());  // the question's default answer ends the program
+    fakeBackground_.runAll();
+    ASSERT_EQ(fakes_.dialogs.shown.size(), 1u);
+    EXPECT_EQ(fakes_.dialogs.shown[0].text, "removed");
 }
 
 TEST_F(QtServicePageTest, TheServicesStopArrivesOnTheWindowsThread) {
     bind(std::make_unique<StopChannelReceiver>(temp_.path().string()));
-    backend_.services["KorvaneSVC"] = ServiceState::Running;
+    backend_->services["KorvaneSVC"] = ServiceState::Running;
     ASSERT_EQ(SendToEveryMainWindow(temp_.path().string(), CommandRecord("STOP")), 1u);
     ASSERT_EQ(SendToEveryMainWindow(temp_.path().string(), CommandRecord("stop")), 1u);
-    EXPECT_TRUE(processEventsUntil([this] { return terminations_ > 0; }));
+    EXPECT_TRUE(processEventsUntil([this] {
+        fakeBackground_.runAll();
+        return terminations_ > 0;
+    }));
     EXPECT_EQ(terminations_, 1);
 }
 
@@ -152,6 +171,133 @@ TEST_F(QtServicePageTest, TheTerminateRequestEndsTheLoopWithoutTheClosing) {
     EXPECT_EQ(fakes_.settings.saves, 0);
     EXPECT_EQ(fakes_.service.stops, 0);
 }
+
+// --- The service manager takes its time -------------------------------------------------------------
+
+// With a service manager that takes 10 s to answer, the settings page shows "???" and the window goes on
+// taking its events: a click on another page is handled while the question is still out. The answer is
+// shown when it comes.
+TEST_F(QtServicePageTest, ThePageStaysResponsiveWhileTheServiceManagerTakesItsTime) {
+    test::FakeSystemctl systemctl;
+    ::setenv("FAKE_SYSTEMCTL_DIR", systemctl.folder().c_str(), 1);
+    ::setenv("FAKE_SYSTEMCTL_UNITS", temp_.path().c_str(), 1);
+    temp_.write("KorvaneSVC.service", "[Service]\nExecStart=\"/opt/k/Korvane_svc\"\n");
+    systemctl.setActiveState("KorvaneSVC.service", "active");
+    systemctl.setSlow("show", 10);
+    ServicePageParts parts;
+    parts.backend = std::make_shared<SystemdUserBackend>(
+        SystemdUserBackend::Options{test::FakeSystemctl::Program(), temp_.path().string(), 30s});
+    parts.background = &background_;
+    parts.dialogs = &fakes_.dialogs;
+    parts.language = &fakes_.language;
+    page_ = std::make_unique<ServicePage>(parts);
+    bind();
+    form_.show();
+
+    showSettingsPage();
+    ASSERT_TRUE(processEventsUntil([&] { return systemctl.waiting("show"); }));
+    bool clicked = false;
+    QTimer::singleShot(0, &form_, [&] {
+        tabs()->setCurrentIndex(0);  // the user turns to another page
+        clicked = true;
+    });
+    EXPECT_TRUE(processEventsUntil([&] { return clicked; }));
+    EXPECT_EQ(tabs()->currentIndex(), 0);
+    EXPECT_EQ(panel()->text().toStdString(), "???");
+    EXPECT_EQ(systemctl.calls(),
+              std::vector<std::string>{
+                  "--user show --property=LoadState,ActiveState,StatusText KorvaneSVC.service"});
+
+    systemctl.release();
+    EXPECT_TRUE(processEventsUntil([&] { return panel()->text() == "T78"; }));
+    EXPECT_EQ(systemctl.calls().size(), 1u);
+}
+
+// --- What the service program says when it installs and removes the service ---------------------------
+
+struct OutcomeCase {
+    const char* name;
+    const char* button;
+    bool installed;       // the service is there before
+    const char* manager;  // "up", "down" or "none" (no systemctl at all)
+    BoxKind kind;
+    std::string text;  // "{units}" stands for the unit folder
+    bool ends;         // the program ends after the box
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class QtServiceOutcomeTest : public QtServicePageTest, public ::testing::WithParamInterface<OutcomeCase> {};
+
+// The real service program, written out as Install writes it, with the stand-in systemctl (or none).
+TEST_P(QtServiceOutcomeTest, TheServiceProgramsOwnWordsAreShownInTheBox) {
+    const OutcomeCase& c = GetParam();
+    serviceProgram_ = test::TempDir::read(KORVANE_BIN_DIR "/Korvane_svc");
+    test::FakeSystemctl systemctl;
+    test::TempDir bin;
+    if (std::string(c.manager) != "none")
+        fs::create_symlink(test::FakeSystemctl::Program(), bin / "systemctl");
+    if (std::string(c.manager) == "down")
+        systemctl.setDown();
+    const fs::path units = temp_ / "config/systemd/user";
+    if (std::string(c.button) == "ToolButton4") {
+        // Removing needs the service program beside Korvane, as an install left it.
+        temp_.write("Korvane_svc", serviceProgram_);
+        ::chmod((temp_ / "Korvane_svc").c_str(), 0755);
+    }
+    if (c.installed) {
+        fs::create_directories(units);
+        temp_.write("config/systemd/user/KorvaneSVC.service",
+                    "[Service]\nExecStart=\"/opt/k/Korvane_svc\"\n");
+        backend_->services["KorvaneSVC"] = ServiceState::Running;
+    }
+    fs::create_directories(temp_ / "runtime");
+    runEnvironment_ = {{"PATH", bin.path().string()},
+                       {"XDG_CONFIG_HOME", (temp_ / "config").string()},
+                       {"XDG_RUNTIME_DIR", (temp_ / "runtime").string()},
+                       {"FAKE_SYSTEMCTL_DIR", systemctl.folder().string()}};
+    makePage(background_);
+    bind();
+    form_.show();
+
+    button(c.button)->click();
+    ASSERT_TRUE(processEventsUntil([&] { return !fakes_.dialogs.shown.empty(); }));
+    const auto& box = fakes_.dialogs.shown[0];
+    std::string text = c.text;
+    if (const auto at = text.find("{units}"); at != std::string::npos)
+        text.replace(at, 7, units.string());
+    EXPECT_EQ(box.kind, c.kind);
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.buttons, std::vector<BoxButton>{BoxButton::Ok});
+    // What follows the box runs as soon as it is closed.
+    EXPECT_EQ(terminations_, c.ends ? 1 : 0);
+    if (std::string(c.button) == "ToolButton1") {
+        // Then the window closes with its question, as after every install.
+        ASSERT_EQ(fakes_.dialogs.shown.size(), 2u);
+        EXPECT_EQ(fakes_.dialogs.shown[1].text, "T131");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, QtServiceOutcomeTest,
+    ::testing::Values(
+        OutcomeCase{"Installed", "ToolButton1", false, "up", BoxKind::Information,
+                    "Service erfolgreich installiert", false},
+        OutcomeCase{"InstallWithTheManagerDown", "ToolButton1", false, "down", BoxKind::Error,
+                    "Failed to connect to bus: No medium found", false},
+        OutcomeCase{"InstallWithoutAManager", "ToolButton1", false, "none", BoxKind::Error,
+                    "systemctl could not be started", false},
+        OutcomeCase{"Uninstalled", "ToolButton4", true, "up", BoxKind::Information,
+                    "Service erfolgreich deinstalliert", true},
+        OutcomeCase{"UninstallOfWhatIsNotInstalled", "ToolButton4", false, "up", BoxKind::Error,
+                    "Service \"Korvane\" konnte nicht deinstalliert werden; Fehler: \"the service is not "
+                    "installed: {units}/KorvaneSVC.service\"",
+                    false},
+        OutcomeCase{"UninstallWithoutAManager", "ToolButton4", true, "none", BoxKind::Error,
+                    "systemctl could not be started", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace korvane

@@ -3,12 +3,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "FakeBackgroundWork.h"
 #include "FakeDialogs.h"
 #include "FakeServiceBackend.h"
 #include "ServicePage.h"
@@ -34,7 +36,7 @@ public:
 // effects, so their order shows.
 class FakeWindow final : public ServicePageWindow {
 public:
-    explicit FakeWindow(Events& events) : events_(events) {}
+    FakeWindow(Events& events, const FakeDialogs& dialogs) : events_(events), dialogs_(dialogs) {}
     int activePageIndex() const override { return page; }
     void showServiceState(const std::string& text, const ServiceStateLook& look) override {
         shown = look;
@@ -46,43 +48,55 @@ public:
         if (saveFails)
             throw std::runtime_error("Korvane.ini: No space left on device");
     }
-    void closeWindow() override { events_.push_back("close"); }
+    void closeWindow() override {
+        events_.push_back("close");
+        boxesAtClose = dialogs_.shown.size();
+    }
 
     int page = kSettingsPageIndex;
+    std::size_t boxesAtClose = 0;
     bool saveFails = false;
     std::optional<ServiceStateLook> shown;
     std::string shownText;
 
 private:
     Events& events_;
+    const FakeDialogs& dialogs_;
 };
+
+const CommandResult kInstalled{true, 0, "Service erfolgreich installiert\n", ""};
 
 class ServicePageTest : public ::testing::Test {
 protected:
-    ServicePageTest() {
+    ServicePageTest() { page_ = makePage(temp_.path().string()); }
+
+    std::unique_ptr<ServicePage> makePage(const std::string& folder) {
         ServicePageParts parts;
-        parts.backend = &backend_;
+        parts.backend = backend_;
+        parts.background = &background_;
         parts.dialogs = &dialogs_;
         parts.language = &texts_;
-        parts.programFolder = temp_.path().string();
+        parts.programFolder = folder;
         parts.serviceProgram = kProgramBytes;
-        parts.startProgram = [this](const DetachedRequest& request) {
-            std::string line = "start " + request.program;
-            for (const auto& argument : request.arguments)
+        parts.runProgram = [this](const std::vector<std::string>& argv) {
+            std::string line = "run";
+            for (const auto& argument : argv)
                 line += " " + argument;
             events_.push_back(line);
+            return runResult_;
         };
         parts.terminate = [this] { events_.push_back("terminate"); };
-        page_ = std::make_unique<ServicePage>(parts);
-        page_->setWindow(&window_);
+        auto page = std::make_unique<ServicePage>(parts);
+        page->setWindow(&window_);
+        return page;
     }
 
-    void install(ServiceState state) { backend_.services["KorvaneSVC"] = state; }
+    void install(ServiceState state) { backend_->services["KorvaneSVC"] = state; }
     std::string programPath() const { return (temp_ / "Korvane_svc").string(); }
     // The backend's calls apart from opening and closing the connection.
     Events requests() const {
         Events out;
-        for (const auto& call : backend_.calls) {
+        for (const auto& call : backend_->calls) {
             if (call != "connect" && call != "disconnect")
                 out.push_back(call);
         }
@@ -93,11 +107,13 @@ protected:
         "\x7f"
         "ELF service program";
     test::TempDir temp_;
-    FakeServiceBackend backend_;
+    std::shared_ptr<FakeServiceBackend> backend_ = std::make_shared<FakeServiceBackend>();
+    FakeBackgroundWork background_;
     FakeDialogs dialogs_;
     TextIds texts_;
     Events events_;
-    FakeWindow window_{events_};
+    FakeWindow window_{events_, dialogs_};
+    CommandResult runResult_ = kInstalled;
     std::unique_ptr<ServicePage> page_;
 };
 
@@ -121,6 +137,7 @@ TEST_P(ServiceStateDisplayTest, ShowsTheStateAndTheButtonsThatApply) {
     if (GetParam().installed)
         install(*GetParam().installed);
     page_->PageControl1Change();
+    background_.runAll();
     ASSERT_TRUE(window_.shown);
     EXPECT_EQ(window_.shownText, GetParam().text);
     EXPECT_EQ(window_.shown->rgb, GetParam().rgb);
@@ -128,7 +145,7 @@ TEST_P(ServiceStateDisplayTest, ShowsTheStateAndTheButtonsThatApply) {
     EXPECT_EQ(window_.shown->run, GetParam().run);
     EXPECT_EQ(window_.shown->stop, GetParam().stop);
     EXPECT_EQ(window_.shown->uninstall, GetParam().uninstall);
-    EXPECT_EQ(backend_.openConnections, 0);
+    EXPECT_EQ(requests(), Events{"status KorvaneSVC"});  // one question
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,15 +154,44 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"NotInstalled", std::nullopt, "T80", 0xFF0000, true, false, false, false},
         DisplayCase{"Running", ServiceState::Running, "T78", 0x008000, false, false, true, true},
         DisplayCase{"Stopped", ServiceState::Stopped, "T79", 0x808000, false, true, false, true},
-        DisplayCase{"Starting", ServiceState::StartPending, "T79", 0x808000, false, true, false, true}),
+        DisplayCase{"Starting", ServiceState::StartPending, "T79", 0x808000, false, true, false, true},
+        DisplayCase{"Paused", ServiceState::Paused, "T79", 0x808000, false, true, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServicePageTest, WithoutAServiceManagerTheDisplayStaysAsItWas) {
-    backend_.managerUp = false;
+    backend_->managerUp = false;
     install(ServiceState::Running);
     page_->PageControl1Change();
+    background_.runAll();
     EXPECT_FALSE(window_.shown);
-    EXPECT_EQ(backend_.calls, Events{"connect"});
+    EXPECT_EQ(backend_->calls, Events{"status KorvaneSVC"});
+}
+
+// The window asks and goes on; the answer is shown when it comes.
+TEST_F(ServicePageTest, TheWindowDoesNotWaitForTheAnswer) {
+    install(ServiceState::Running);
+    page_->PageControl1Change();
+    EXPECT_TRUE(backend_->calls.empty());
+    EXPECT_FALSE(window_.shown);
+    background_.runAll();
+    EXPECT_EQ(window_.shownText, "T78");
+}
+
+// While one question is under way, more displays ask nothing more; one fresh question follows its
+// answer, so a change in between is not missed.
+TEST_F(ServicePageTest, DisplaysWhileTheAnswerIsOutstandingAskOnceMoreAfterIt) {
+    install(ServiceState::Running);
+    page_->PageControl1Change();
+    page_->PageControl1Change();
+    page_->PageControl1Change();
+    ASSERT_EQ(background_.jobs.size(), 1u);
+    const BackgroundWork::Done answer = background_.jobs.front()();
+    background_.jobs.pop_front();
+    install(ServiceState::Stopped);  // changed after the answer was given
+    answer();
+    background_.runAll();
+    EXPECT_EQ(requests(), (Events{"status KorvaneSVC", "status KorvaneSVC"}));
+    EXPECT_EQ(events_, (Events{"show T78", "show T79"}));
 }
 
 TEST_F(ServicePageTest, OtherPagesNeverAskTheServiceManager) {
@@ -154,38 +200,53 @@ TEST_F(ServicePageTest, OtherPagesNeverAskTheServiceManager) {
         window_.page = page;
         page_->PageControl1Change();
     }
-    EXPECT_TRUE(backend_.calls.empty());
+    background_.runAll();
+    EXPECT_TRUE(backend_->calls.empty());
     EXPECT_FALSE(window_.shown);
 }
 
 // --- Install ------------------------------------------------------------------------------------------
 
-TEST_F(ServicePageTest, InstallWritesTheServiceProgramSavesStartsItAndClosesTheWindow) {
+TEST_F(ServicePageTest, InstallWritesTheServiceProgramSavesRunsItShowsWhatItSaidAndClosesTheWindow) {
     temp_.write("Korvane_svc", "an older service program, longer than the new one");
     page_->ToolButton1Click();
     EXPECT_EQ(test::TempDir::read(programPath()), std::string(kProgramBytes));
     struct stat info {};
     ASSERT_EQ(::stat(programPath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0755u);
-    EXPECT_EQ(events_, (Events{"save", "start " + programPath() + " -install", "close"}));
-    EXPECT_TRUE(dialogs_.shown.empty());
+    // The window goes on while the service program runs.
+    EXPECT_EQ(events_, Events{"save"});
+    background_.runAll();
+    EXPECT_EQ(events_, (Events{"save", "run " + programPath() + " -install", "close"}));
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].kind, BoxKind::Information);
+    EXPECT_EQ(dialogs_.shown[0].text, "Service erfolgreich installiert");
+    EXPECT_EQ(window_.boxesAtClose, 1u);  // the outcome first, then the closing
+}
+
+TEST_F(ServicePageTest, AFailedInstallIsShownInTheServiceProgramsOwnWords) {
+    runResult_ = {true, 1, "", "Failed to connect to bus: No medium found\n"};
+    page_->ToolButton1Click();
+    background_.runAll();
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].kind, BoxKind::Error);
+    EXPECT_EQ(dialogs_.shown[0].text, "Failed to connect to bus: No medium found");
+}
+
+TEST_F(ServicePageTest, OneInstallAtATime) {
+    page_->ToolButton1Click();
+    page_->ToolButton1Click();
+    page_->ToolButton4Click();
+    background_.runAll();
+    EXPECT_EQ(events_, (Events{"save", "run " + programPath() + " -install", "close"}));
 }
 
 TEST_F(ServicePageTest, InstallIntoAFolderThatCannotBeWrittenSaysSoAndStops) {
     // A folder that is a file cannot take the program, whoever runs the test.
     const fs::path folder = temp_.write("Korvane", "");
-    ServicePageParts parts;
-    parts.backend = &backend_;
-    parts.dialogs = &dialogs_;
-    parts.language = &texts_;
-    parts.programFolder = folder.string();
-    parts.serviceProgram = kProgramBytes;
-    parts.startProgram = [this](const DetachedRequest&) { events_.push_back("start"); };
-    parts.terminate = [this] { events_.push_back("terminate"); };
-    ServicePage page(parts);
-    page.setWindow(&window_);
-
-    page.ToolButton1Click();
+    const auto page = makePage(folder.string());
+    page->ToolButton1Click();
+    background_.runAll();
     ASSERT_EQ(dialogs_.shown.size(), 1u);
     EXPECT_EQ(dialogs_.shown[0].kind, BoxKind::Error);
     EXPECT_EQ(dialogs_.shown[0].buttons, std::vector<BoxButton>{BoxButton::Ok});
@@ -197,6 +258,7 @@ TEST_F(ServicePageTest, InstallIntoAFolderThatCannotBeWrittenSaysSoAndStops) {
 TEST_F(ServicePageTest, InstallStopsWhenTheSettingsCannotBeSaved) {
     window_.saveFails = true;
     page_->ToolButton1Click();
+    background_.runAll();
     EXPECT_EQ(events_, Events{"save"});
     ASSERT_EQ(dialogs_.shown.size(), 1u);
     EXPECT_EQ(dialogs_.shown[0].text, "Korvane.ini: No space left on device");
@@ -207,20 +269,28 @@ TEST_F(ServicePageTest, InstallStopsWhenTheSettingsCannotBeSaved) {
 TEST_F(ServicePageTest, RunStartsTheServiceAndEndsTheProgram) {
     install(ServiceState::Stopped);
     page_->ToolButton3Click();
+    EXPECT_TRUE(backend_->calls.empty());  // asked in the background
+    background_.runAll();
     EXPECT_EQ(requests(), (Events{"exists KorvaneSVC", "start KorvaneSVC"}));
     EXPECT_EQ(events_, Events{"terminate"});
 }
 
 TEST_F(ServicePageTest, RunThatCannotStartTheServiceKeepsTheProgramAndShowsTheState) {
-    install(ServiceState::Stopped);
-    backend_.startRefused = true;
-    page_->ToolButton3Click();
-    EXPECT_EQ(events_, Events{"show T79"});
-    EXPECT_EQ(backend_.openConnections, 0);
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "refused");
+        events_.clear();
+        install(paused ? ServiceState::Paused : ServiceState::Stopped);
+        backend_->startRefused = !paused;
+        page_->ToolButton3Click();
+        background_.runAll();
+        EXPECT_EQ(events_, Events{"show T79"});
+        EXPECT_EQ(backend_->openConnections, 0);
+    }
 }
 
 TEST_F(ServicePageTest, RunWithoutTheServiceDoesNothing) {
     page_->ToolButton3Click();
+    background_.runAll();
     EXPECT_EQ(requests(), Events{"exists KorvaneSVC"});
     EXPECT_TRUE(events_.empty());
 }
@@ -228,6 +298,7 @@ TEST_F(ServicePageTest, RunWithoutTheServiceDoesNothing) {
 TEST_F(ServicePageTest, StopOnlyAsksTheServiceToStop) {
     install(ServiceState::Running);
     page_->ToolButton5Click();
+    background_.runAll();
     EXPECT_EQ(requests(), (Events{"exists KorvaneSVC", "stop KorvaneSVC"}));
     EXPECT_TRUE(events_.empty());  // the service's "stop" ends the program, the display is not refreshed
 }
@@ -235,23 +306,46 @@ TEST_F(ServicePageTest, StopOnlyAsksTheServiceToStop) {
 TEST_F(ServicePageTest, UninstallWithoutTheServiceProgramDoesNothingAtAll) {
     install(ServiceState::Running);
     page_->ToolButton4Click();
-    EXPECT_TRUE(backend_.calls.empty());
+    background_.runAll();
+    EXPECT_TRUE(backend_->calls.empty());
     EXPECT_TRUE(events_.empty());
 }
 
-TEST_F(ServicePageTest, UninstallStopsTheServiceEndsTheProgramAndRemovesTheService) {
+TEST_F(ServicePageTest, UninstallStopsTheServiceRemovesItShowsWhatItSaidAndEndsTheProgram) {
+    temp_.write("Korvane_svc", "program");
+    install(ServiceState::Running);
+    runResult_ = {true, 0, "Service erfolgreich deinstalliert\n", ""};
+    page_->ToolButton4Click();
+    background_.runAll();
+    EXPECT_EQ(requests(), (Events{"exists KorvaneSVC", "stop KorvaneSVC"}));
+    // The end waits until the user has seen the outcome.
+    EXPECT_EQ(events_, (Events{"run " + programPath() + " -uninstall", "terminate"}));
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].kind, BoxKind::Information);
+    EXPECT_EQ(dialogs_.shown[0].text, "Service erfolgreich deinstalliert");
+}
+
+TEST_F(ServicePageTest, UninstallOfAServiceAlreadyGoneKeepsTheProgramSaysSoAndShowsTheState) {
+    temp_.write("Korvane_svc", "program");
+    runResult_ = {true, 1, "", "Service \"Korvane\" konnte nicht deinstalliert werden; Fehler: \"gone\"\n"};
+    page_->ToolButton4Click();
+    background_.runAll();
+    EXPECT_EQ(events_, (Events{"run " + programPath() + " -uninstall", "show T80"}));
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].kind, BoxKind::Error);
+}
+
+// The service, stopped by the removal, sends its "stop"; the program still shows the outcome first.
+TEST_F(ServicePageTest, AStopThatArrivesWhileTheServiceProgramRunsEndsTheProgramAfterItsOutcome) {
     temp_.write("Korvane_svc", "program");
     install(ServiceState::Running);
     page_->ToolButton4Click();
-    EXPECT_EQ(requests(),
-              (Events{"exists KorvaneSVC", "stop KorvaneSVC", "exists KorvaneSVC", "state KorvaneSVC"}));
-    EXPECT_EQ(events_, (Events{"terminate", "start " + programPath() + " -uninstall", "show T79"}));
-}
-
-TEST_F(ServicePageTest, UninstallOfAServiceAlreadyGoneKeepsTheProgramAndStillRemoves) {
-    temp_.write("Korvane_svc", "program");
-    page_->ToolButton4Click();
-    EXPECT_EQ(events_, (Events{"start " + programPath() + " -uninstall", "show T80"}));
+    page_->WMCopyData(CommandRecord("stop"));
+    ASSERT_EQ(background_.jobs.size(), 2u);
+    std::swap(background_.jobs[0], background_.jobs[1]);  // the stop's answer comes first
+    background_.runAll();
+    EXPECT_EQ(events_, (Events{"run " + programPath() + " -uninstall", "terminate"}));
+    EXPECT_EQ(dialogs_.shown.size(), 1u);
 }
 
 // --- The service's "stop" and the stop when the program ends ------------------------------------------
@@ -273,10 +367,11 @@ class StopCommandTest : public ServicePageTest, public ::testing::WithParamInter
 TEST_P(StopCommandTest, EndsTheProgramOnStopWhereTheServiceCanBeOpened) {
     if (GetParam().serviceInstalled)
         install(ServiceState::Running);
-    backend_.managerUp = GetParam().managerUp;
+    backend_->managerUp = GetParam().managerUp;
     CopyDataRecord record;
     record.data = GetParam().data;
     page_->WMCopyData(record);
+    background_.runAll();
     EXPECT_EQ(events_, GetParam().ends ? Events{"terminate"} : Events{});
     for (const auto& request : requests())
         EXPECT_EQ(request, "exists KorvaneSVC");  // nothing else is asked of the service
@@ -297,10 +392,10 @@ INSTANTIATE_TEST_SUITE_P(Records, StopCommandTest,
 
 TEST_F(ServicePageTest, EndingFromTheWindowStopsAnInstalledServiceWhateverItsState) {
     install(ServiceState::Stopped);
-    page_->stopQuietly();
+    page_->stopQuietly();  // the program is ending: this one is asked at once
     EXPECT_EQ(requests(), (Events{"exists KorvaneSVC", "stop KorvaneSVC"}));
-    backend_.calls.clear();
-    backend_.services.clear();
+    backend_->calls.clear();
+    backend_->services.clear();
     page_->stopQuietly();
     EXPECT_EQ(requests(), Events{"exists KorvaneSVC"});
 }

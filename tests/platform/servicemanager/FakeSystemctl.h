@@ -25,6 +25,18 @@ public:
     void setActiveState(const std::string& unit, const std::string& state) const {
         state_.write("active-" + unit, state);
     }
+    void setStatusText(const std::string& unit, const std::string& text) const {
+        state_.write("status-" + unit, text);
+    }
+    // `verb` answers only after `seconds`, or once release() is called.
+    void setSlow(const std::string& verb, int seconds) const {
+        state_.write("slow-" + verb, std::to_string(seconds));
+    }
+    // Whether a slow verb has been asked and is waiting to answer.
+    bool waiting(const std::string& verb) const {
+        return std::filesystem::exists(state_ / ("waiting-" + verb));
+    }
+    void release() const { state_.write("release", ""); }
     bool enabled(const std::string& unit) const {
         return std::filesystem::exists(state_ / ("enabled-" + unit));
     }

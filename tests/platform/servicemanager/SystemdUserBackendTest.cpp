@@ -40,7 +40,7 @@ protected:
 struct RequestCase {
     const char* name;
     std::function<void(SystemdUserBackend&)> request;
-    const char* call;
+    Calls calls;
 };
 
 void PrintTo(const RequestCase& c, std::ostream* os) {
@@ -54,22 +54,32 @@ TEST_P(SystemdUserRequestTest, RunsSystemctlForTheUserWithTheseArguments) {
     installUnit();
     SystemdUserBackend b = backend();
     GetParam().request(b);
-    EXPECT_EQ(systemctl_.calls(), Calls{GetParam().call});
+    EXPECT_EQ(systemctl_.calls(), GetParam().calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, SystemdUserRequestTest,
-    ::testing::Values(RequestCase{"Connect", [](SystemdUserBackend& b) { b.connect(); },
-                                  "--user show --property=Version"},
-                      RequestCase{"Exists", [](SystemdUserBackend& b) { b.exists("KorvaneSVC"); },
-                                  "--user show --property=LoadState --value KorvaneSVC.service"},
-                      RequestCase{"State", [](SystemdUserBackend& b) { b.state("KorvaneSVC"); },
-                                  "--user show --property=ActiveState --value KorvaneSVC.service"},
-                      // Neither waits for the service: the caller is the main window's only thread.
-                      RequestCase{"Start", [](SystemdUserBackend& b) { b.start("KorvaneSVC"); },
-                                  "--user start --no-block KorvaneSVC.service"},
-                      RequestCase{"Stop", [](SystemdUserBackend& b) { b.stop("KorvaneSVC"); },
-                                  "--user stop --no-block KorvaneSVC.service"}),
+    ::testing::Values(
+        RequestCase{
+            "Connect", [](SystemdUserBackend& b) { b.connect(); }, {"--user show --property=Version"}},
+        RequestCase{"Exists",
+                    [](SystemdUserBackend& b) { b.exists("KorvaneSVC"); },
+                    {"--user show --property=LoadState KorvaneSVC.service"}},
+        RequestCase{"State",
+                    [](SystemdUserBackend& b) { b.state("KorvaneSVC"); },
+                    {"--user show --property=ActiveState,StatusText KorvaneSVC.service"}},
+        // All the settings page shows, in one question.
+        RequestCase{"Status",
+                    [](SystemdUserBackend& b) { b.status("KorvaneSVC"); },
+                    {"--user show --property=LoadState,ActiveState,StatusText KorvaneSVC.service"}},
+        // Neither waits for the service: the caller is the main window's only thread.
+        RequestCase{"Start",
+                    [](SystemdUserBackend& b) { b.start("KorvaneSVC"); },
+                    {"--user show --property=ActiveState,StatusText KorvaneSVC.service",
+                     "--user start --no-block KorvaneSVC.service"}},
+        RequestCase{"Stop",
+                    [](SystemdUserBackend& b) { b.stop("KorvaneSVC"); },
+                    {"--user stop --no-block KorvaneSVC.service"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SystemdUserBackendTest, AServiceExistsWhileItsUnitIsKnown) {
@@ -80,32 +90,59 @@ TEST_F(SystemdUserBackendTest, AServiceExistsWhileItsUnitIsKnown) {
 }
 
 struct StateCase {
+    const char* name;
     const char* activeState;
+    const char* statusText;
     std::optional<ServiceState> state;
 };
 
 void PrintTo(const StateCase& c, std::ostream* os) {
-    *os << c.activeState;
+    *os << c.name;
 }
 
 class SystemdUserStateTest : public SystemdUserBackendTest,
                              public ::testing::WithParamInterface<StateCase> {};
 
-TEST_P(SystemdUserStateTest, ReadsTheUnitsActiveState) {
+TEST_P(SystemdUserStateTest, ReadsTheUnitsActiveStateAndThePauseItsServiceReports) {
     installUnit();
     systemctl_.setActiveState(kUnit, GetParam().activeState);
-    EXPECT_EQ(backend().state("KorvaneSVC"), GetParam().state);
+    systemctl_.setStatusText(kUnit, GetParam().statusText);
+    SystemdUserBackend b = backend();
+    EXPECT_EQ(b.state("KorvaneSVC"), GetParam().state);
+    const auto status = b.status("KorvaneSVC");
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->installed);
+    EXPECT_EQ(status->state, GetParam().state);
 }
 
-INSTANTIATE_TEST_SUITE_P(States, SystemdUserStateTest,
-                         ::testing::Values(StateCase{"active", ServiceState::Running},
-                                           StateCase{"reloading", ServiceState::Running},
-                                           StateCase{"activating", ServiceState::StartPending},
-                                           StateCase{"deactivating", ServiceState::StopPending},
-                                           StateCase{"inactive", ServiceState::Stopped},
-                                           StateCase{"failed", ServiceState::Stopped},
-                                           StateCase{"maintenance", std::nullopt}),
-                         [](const auto& info) { return std::string(info.param.activeState); });
+INSTANTIATE_TEST_SUITE_P(
+    States, SystemdUserStateTest,
+    ::testing::Values(StateCase{"Active", "active", "", ServiceState::Running},
+                      StateCase{"Reloading", "reloading", "", ServiceState::Running},
+                      StateCase{"Activating", "activating", "", ServiceState::StartPending},
+                      StateCase{"Deactivating", "deactivating", "", ServiceState::StopPending},
+                      StateCase{"Inactive", "inactive", "", ServiceState::Stopped},
+                      StateCase{"Failed", "failed", "", ServiceState::Stopped},
+                      StateCase{"Maintenance", "maintenance", "", std::nullopt},
+                      StateCase{"Paused", "active", "Paused", ServiceState::Paused},
+                      StateCase{"ContinuedAfterAPause", "active", "", ServiceState::Running},
+                      StateCase{"StoppedWhilePaused", "inactive", "Paused", ServiceState::Stopped}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SystemdUserBackendTest, TheStatusOfAServiceThatIsNotInstalledSaysSo) {
+    const auto status = backend().status("KorvaneSVC");
+    ASSERT_TRUE(status);
+    EXPECT_FALSE(status->installed);
+}
+
+// The manager would take the start of a paused service as done and start nothing.
+TEST_F(SystemdUserBackendTest, APausedServiceIsNotStarted) {
+    installUnit();
+    systemctl_.setActiveState(kUnit, "active");
+    systemctl_.setStatusText(kUnit, "Paused");
+    EXPECT_FALSE(backend().start("KorvaneSVC"));
+    EXPECT_EQ(systemctl_.calls(), Calls{"--user show --property=ActiveState,StatusText KorvaneSVC.service"});
+}
 
 TEST_F(SystemdUserBackendTest, WithoutAManagerNothingSucceeds) {
     installUnit();
@@ -115,6 +152,7 @@ TEST_F(SystemdUserBackendTest, WithoutAManagerNothingSucceeds) {
     EXPECT_FALSE(b.exists("KorvaneSVC"));
     EXPECT_FALSE(b.start("KorvaneSVC"));
     EXPECT_EQ(b.state("KorvaneSVC"), std::nullopt);
+    EXPECT_EQ(b.status("KorvaneSVC"), std::nullopt);
     const RegistrationResult result = b.deleteService("KorvaneSVC");
     EXPECT_EQ(result.outcome, RegistrationResult::Outcome::ManagerUnreachable);
     EXPECT_EQ(result.error, "Failed to connect to bus: No medium found");
