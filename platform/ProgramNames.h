@@ -21,7 +21,8 @@ inline constexpr const char* kMainWindowClass = "TKorvaneMainForm";
 // Set in Korvane's environment by Korvane_svc; its presence means "started by the service".
 inline constexpr const char* kServiceLaunchMarker = "KORVANE_SERVICE_LAUNCH";
 
-// The pull tool reads the POP3 password from here when its third positional value is absent.
+// The pull tool takes the POP3 password from here when it is set and not empty; the command line then
+// holds the server and the account only.
 inline constexpr const char* kOskeltPasswordVariable = "OSKELT_PASSWORD";
 
 }  // namespace korvane::names

@@ -7,7 +7,6 @@
 namespace korvane::oskelt {
 
 void FdConsole::WriteAll(int fd, std::string_view text) {
-    std::lock_guard lock(mutex_);
     while (!text.empty()) {
         const ssize_t n = ::write(fd, text.data(), text.size());
         if (n < 0 && errno == EINTR)
@@ -19,9 +18,12 @@ void FdConsole::WriteAll(int fd, std::string_view text) {
 }
 
 void FdConsole::Out(std::string_view text) {
+    std::lock_guard lock(outMutex_);
     WriteAll(outFd_, text);
 }
+
 void FdConsole::Err(std::string_view text) {
+    std::lock_guard lock(errMutex_);
     WriteAll(errFd_, text);
 }
 

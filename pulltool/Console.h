@@ -18,6 +18,8 @@ public:
 
 // Writes straight to the file descriptors, a whole text per call and nothing held back: when the
 // watchdog ends the process at once, every line written so far has already reached Korvane's capture.
+// Each output has a lock of its own: a write to an output that nobody reads blocks only that output, so
+// the watchdog can still say on standard error why it ends the run.
 class FdConsole : public Console {
 public:
     FdConsole(int outFd = 1, int errFd = 2) : outFd_(outFd), errFd_(errFd) {}
@@ -25,11 +27,12 @@ public:
     void Err(std::string_view text) override;
 
 private:
-    void WriteAll(int fd, std::string_view text);
+    static void WriteAll(int fd, std::string_view text);
 
     int outFd_;
     int errFd_;
-    std::mutex mutex_;
+    std::mutex outMutex_;
+    std::mutex errMutex_;
 };
 
 // Keeps what was written, for tests.

@@ -46,6 +46,10 @@ void MoveMessages(MailConnection& pop, int32_t count, const std::string& localHo
         if (pop.ended() || smtp.ended() || i == INT32_MAX)
             break;
     }
+    // A connection that is lost, or was given up in the middle of a message, gets no QUIT: no reply can
+    // come, and a failure reported for it would only hide the one that happened.
+    if (smtp.ended())
+        return;
     run.Step("sending QUIT to smtp server");
     smtp.Send("QUIT\r\n");
     if (SmtpReply(smtp.reader(), run) != 221) {

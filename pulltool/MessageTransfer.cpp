@@ -29,6 +29,8 @@ struct Piece {
 // After a refused RCPT TO or DATA the SMTP server still holds the open transaction; without a reset the
 // next message's MAIL FROM would be refused as nested, and the mailbox would never empty.
 void ResetTransaction(MailConnection& smtp, RunContext& run) {
+    if (smtp.ended())
+        return;
     run.Step("sending RSET to smtp server");
     smtp.Send("RSET\r\n");
     SmtpReply(smtp.reader(), run);
@@ -42,16 +44,26 @@ bool PopDele(MailConnection& pop, int32_t number, RunContext& run) {
     return PopReply(pop.reader(), run);
 }
 
-bool DrainMessage(MailConnection& pop, RunContext& run) {
-    Piece piece;
-    for (;;) {
+namespace {
+
+// Drains what follows `last`, the piece read before, which may have ended in the middle of a line.
+bool DrainAfter(MailConnection& pop, RunContext& run, Piece last) {
+    for (Piece& piece = last;;) {
+        piece.Next();
         run.Step("reading line of message from pop server");
         if (!piece.Read(pop))
             return false;
         if (piece.IsWholeLine("."))
             return true;
-        piece.Next();
     }
+}
+
+}  // namespace
+
+bool DrainMessage(MailConnection& pop, RunContext& run) {
+    Piece lineEnd;
+    lineEnd.terminated = true;
+    return DrainAfter(pop, run, lineEnd);
 }
 
 bool TransferMessage(MailConnection& pop, MailConnection& smtp, int32_t number, RunContext& run) {
@@ -73,6 +85,15 @@ bool TransferMessage(MailConnection& pop, MailConnection& smtp, int32_t number, 
         if (!piece.Read(pop))
             return false;  // nothing has gone to the SMTP server yet
         encoder.Append(header, piece.bytes, piece.first, piece.terminated);
+        if (header.size() > kHeaderLimit) {
+            const std::string why = "message header longer than " + std::to_string(kHeaderLimit) + " bytes";
+            run.reporter.Failure(
+                "Message header from pop server longer than " + std::to_string(kHeaderLimit) + " bytes\n",
+                event::kPopRetr, {why, numText});
+            if (!piece.IsWholeLine("."))
+                DrainAfter(pop, run, piece);
+            return false;
+        }
         if (piece.first)
             scan.Line(piece.bytes);
         if (piece.IsWholeLine(""))

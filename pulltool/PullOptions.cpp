@@ -55,9 +55,10 @@ void ApplyOption(const std::string& option, PullOptions& o) {
 
 }  // namespace
 
-ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, std::string presetPassword) {
     ParsedCommandLine result;
     PullOptions& o = result.options;
+    o.popPassword = std::move(presetPassword);
     for (const std::string& argument : arguments) {
         if (!argument.empty() && argument[0] == '/') {
             ApplyOption(ToAsciiLower(argument), o);

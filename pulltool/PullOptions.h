@@ -34,7 +34,9 @@ struct ParsedCommandLine {
 
 // Reads the arguments after the program name, left to right. Options are lower-cased whole, value
 // included, and then matched by prefix in a fixed order; positional arguments fill the server, account
-// and password slots in turn.
-ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+// and password slots in turn. A password given beforehand (from the environment) holds its slot from the
+// start, so a positional value that finds the other two slots full is one too many, whatever it is.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                                   std::string presetPassword = {});
 
 }  // namespace korvane::oskelt

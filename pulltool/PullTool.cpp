@@ -1,6 +1,10 @@
 #include "PullTool.h"
 
+#include <signal.h>
+#include <sys/time.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include "Dialogue.h"
 #include "EventMessages.h"
@@ -10,8 +14,30 @@
 
 namespace korvane::oskelt {
 
+namespace {
+
+extern "C" void EndAtOnce(int) {
+    ::_exit(kExitTimeout);
+}
+
+// Ends the process after `delay` whatever its threads are doing then.
+void EndProcessAfter(std::chrono::milliseconds delay) {
+    struct sigaction action {};
+    action.sa_handler = EndAtOnce;
+    ::sigaction(SIGALRM, &action, nullptr);
+    itimerval timer{};
+    timer.it_value.tv_sec = static_cast<time_t>(delay.count() / 1000);
+    timer.it_value.tv_usec = static_cast<suseconds_t>(delay.count() % 1000 * 1000);
+    ::setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+}  // namespace
+
 Watchdog::TimeoutAction EndRunOnTimeout(Reporter& reporter) {
     return [&reporter](const std::string& stalledStep) {
+        // The report may block for good (standard error that nobody reads, or its lock held by a write
+        // that never returns); the run ends on time all the same, with or without it.
+        EndProcessAfter(std::chrono::milliseconds(500));
         reporter.Failure("Timeout occured whilst " + stalledStep + "\n", event::kTimeout, {stalledStep});
         ::_exit(kExitTimeout);
     };
@@ -31,15 +57,14 @@ int RunPullTool(const std::vector<std::string>& arguments, PullPlatform& platfor
         console.Out(UsageText());
         return kExitUsage;
     }
-    const ParsedCommandLine parsed = ParseCommandLine(arguments);
+    // A password from the environment takes its slot first: an option value with a blank, split into a
+    // stray positional word, then gives the usage text instead of being sent as the password.
+    const ParsedCommandLine parsed = ParseCommandLine(arguments, platform.environmentPassword.value_or(""));
     if (parsed.showUsage) {
         console.Out(UsageText());
         return kExitUsage;
     }
     PullOptions options = parsed.options;
-    if (options.popPassword.empty() && platform.environmentPassword) {
-        options.popPassword = *platform.environmentPassword;
-    }
 
     Reporter reporter(console, platform.events, options.eventFlags);
     if (!platform.networkReady) {

@@ -27,9 +27,12 @@ struct PullPlatform {
     EventSink& events;
     Resolver& resolver;
     std::function<std::string()> localHostName;
-    // The POP3 password from the environment, used when the command line gives none: Korvane passes it
-    // this way so that it never stands on a command line that every local user can read.
+    // The POP3 password from the environment: Korvane passes it this way so that it never stands on a
+    // command line that every local user can read. When it is set (and not empty) it is the password, and
+    // the command line has room for the server and the account only.
     std::optional<std::string> environmentPassword;
+    // False when the sockets could not be given numbers of their own (a closed standard output or error
+    // could not be filled): the run then ends before it connects anywhere.
     bool networkReady = true;
     // Made for each run; empty: report the time-out and end the process with kExitTimeout.
     std::function<Watchdog::TimeoutAction(Reporter&)> timeoutAction;

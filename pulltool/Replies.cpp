@@ -1,25 +1,9 @@
 #include "Replies.h"
 
+#include "AsciiText.h"
 #include "LeadingInt.h"
 
 namespace korvane::oskelt {
-
-namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 bool DropRestOfLine(LineReader& reader) {
     std::string rest;
@@ -42,7 +26,7 @@ bool PopReply(LineReader& pop, RunContext& run) {
         complete = DropRestOfLine(pop);
     run.replyText = line;
     run.console.Out("<< " + line + "\n");
-    return complete && StartsWithNoCase(line, "+OK");
+    return complete && StartsWithIgnoringAsciiCase(line, "+OK");
 }
 
 int SmtpReply(LineReader& smtp, RunContext& run) {
@@ -52,7 +36,13 @@ int SmtpReply(LineReader& smtp, RunContext& run) {
     for (;;) {
         bool terminated = false;
         smtp.ReadLine(line, kLineBufferSize, terminated, "\r\n");
-        if (!terminated && smtp.ended()) {
+        const bool cutOff = !terminated && smtp.ended();
+        if (run.replyText.size() + (cutOff ? 0 : 2) + line.size() > kSmtpReplyLimit) {
+            run.replyText += "\r\n(reply longer than " + std::to_string(kSmtpReplyLimit) + " bytes)";
+            smtp.MarkEnded();
+            return 0;
+        }
+        if (cutOff) {
             run.replyText += line;
             return 0;
         }

@@ -13,8 +13,14 @@ inline constexpr std::size_t kLineBufferSize = 256;
 // a negative reply or when the connection ended.
 bool PopReply(LineReader& pop, RunContext& run);
 
+// The most of one SMTP reply that is kept. A server that says more is not one to go on with: reading it
+// to its end could take all memory, and without its end nothing that follows can be told apart from it.
+inline constexpr std::size_t kSmtpReplyLimit = 16 * 1024;
+
 // Reads one SMTP reply, all its lines, into run.replyText (each line as CR LF + line) and returns its
-// code: the number at its start, or 0 when there is none or the connection ended.
+// code: the number at its start, or 0 when there is none or the connection ended. A reply longer than
+// kSmtpReplyLimit gives 0 too, a note of that at the end of the text, and the connection given up (every
+// later read reports its end).
 int SmtpReply(LineReader& smtp, RunContext& run);
 
 // Reads and drops the rest of a line whose first piece has been read. False when the connection ended.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "EventMessages.h"
@@ -88,6 +89,10 @@ const UsageCase kUsageCases[] = {
     {"EmptyPasswordFromTheEnvironment", {"127.0.0.1", "anna"}, ""},
     {"PasswordLookingLikeAnOption", {"127.0.0.1", "anna", "/secret"}, std::nullopt},
     {"FourthPositional", {"127.0.0.1", "anna", "pw", "extra"}, std::nullopt},
+    // With the password in the environment a third positional value is a fourth: a blank inside an option
+    // value split off a stray word, which must never be sent as the password.
+    {"BlankInsideAnOptionValue", {"127.0.0.1", "anna", "/s:my", "relay"}, "pw"},
+    {"PasswordInBothPlaces", {"127.0.0.1", "anna", "given"}, "pw"},
 };
 
 INSTANTIATE_TEST_SUITE_P(PullTool, UsageTable, testing::ValuesIn(kUsageCases),
@@ -112,12 +117,14 @@ struct Servers {
     }
 };
 
-TEST(PullTool, PasswordFromTheEnvironmentWhenTheCommandLineHasNone) {
-    for (const auto& [arguments, expected] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-             {{"127.0.0.1", "anna"}, "PASS pass word \"with\" & /slash"},
-             {{"127.0.0.1", "anna", "given"}, "PASS given"}}) {
+TEST(PullTool, PasswordFromTheEnvironmentOrElseFromTheCommandLine) {
+    for (const auto& [arguments, environment, expected] :
+         std::vector<std::tuple<std::vector<std::string>, std::optional<std::string>, std::string>>{
+             {{"127.0.0.1", "anna"}, "pass word \"with\" & /slash", "PASS pass word \"with\" & /slash"},
+             {{"127.0.0.1", "anna", "given"}, std::nullopt, "PASS given"},
+             {{"127.0.0.1", "anna", "given"}, "", "PASS given"}}) {
         ToolRun tool;
-        tool.environmentPassword = "pass word \"with\" & /slash";
+        tool.environmentPassword = environment;
         Servers servers;
         servers.Start(tool.resolver);
         EXPECT_EQ(kExitDone, tool.Run(arguments));
@@ -126,12 +133,15 @@ TEST(PullTool, PasswordFromTheEnvironmentWhenTheCommandLineHasNone) {
     }
 }
 
+// The program starts this way when a closed standard output or error could not be given /dev/null: a
+// socket would take its number, so the run must not connect anywhere.
 TEST(PullTool, NetworkStartupFailureIsReported) {
     for (const std::string flag : {"/li", "/le"}) {
         ToolRun tool;
         tool.networkReady = false;
         // /le counts wherever it stands, also behind the positional values.
         EXPECT_EQ(kExitFailure, tool.Run({"127.0.0.1", "anna", "pw", flag}));
+        EXPECT_EQ(0, tool.resolver.serviceLookups);
         EXPECT_EQ("Unable to initialise winsock.dll\n", tool.console.err());
         EXPECT_EQ(flag == "/le" ? std::vector<uint32_t>{event::kNetworkStartup} : std::vector<uint32_t>{},
                   tool.events.ids());

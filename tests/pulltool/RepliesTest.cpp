@@ -109,5 +109,24 @@ TEST_F(SmtpReplies, RestOfALongLineIsDroppedAndTheNextReplyReadsWhole) {
     EXPECT_EQ(354, SmtpReply(reader, run));
 }
 
+TEST_F(SmtpReplies, AReplyPastTheLimitFailsAndGivesTheConnectionUp) {
+    // Each line adds CR LF and its 253 bytes to the text: 64 lines stay within the limit, 65 do not.
+    const std::string more = "250-" + std::string(249, 'x') + "\r\n";
+    std::string fits;
+    for (int i = 0; i < 63; ++i)
+        fits += more;
+    fits += "250 " + std::string(249, 'y') + "\r\n";
+    LineReader whole = Received(fits + "221 bye\r\n");
+    EXPECT_EQ(250, SmtpReply(whole, run));
+    EXPECT_EQ(64u * 255u, run.replyText.size());
+    EXPECT_EQ(221, SmtpReply(whole, run));
+
+    LineReader endless = Received(more + fits + "221 never read\r\n");
+    EXPECT_EQ(0, SmtpReply(endless, run));
+    EXPECT_EQ(64u * 255u, run.replyText.find("\r\n(reply longer than 16384 bytes)"));
+    EXPECT_TRUE(endless.ended());
+    EXPECT_EQ(0, SmtpReply(endless, run));
+}
+
 }  // namespace
 }  // namespace korvane::oskelt

@@ -35,6 +35,11 @@ TEST(SmtpLineEncoder, Table) {
         {"SecondPieceDotIsNoLineStart", {{"abc", true, false}, {".", false, true}}, "abc.\r\n"},
         {"BareCrEndsAPieceThenADot", {{"abc\r", true, false}, {".x", false, true}}, "abc\r\n..x\r\n"},
         {"NewLineForgetsTheLastBreak", {{"a\n", true, true}, {".", true, true}}, "a\r\n\r\n.\r\n"},
+        {"LoneDotIsTheServersAndComesOff", {{".x", true, true}}, "x\r\n"},
+        {"UnstuffedDotBeforeBareLfNeverEndsTheData", {{".\nMAIL", true, true}}, "\r\nMAIL\r\n"},
+        {"UnstuffedDotBeforeBareCrNeverEndsTheData", {{".\rRCPT", true, true}}, "\r\nRCPT\r\n"},
+        {"StuffedDotBeforeBareLf", {{"..\nx", true, true}}, "..\r\nx\r\n"},
+        {"LoneDotStartingALongLine", {{".abc", true, false}, {"def", false, true}}, "abcdef\r\n"},
         {"NulAndEightBit", {{std::string("\0\xff\x80", 3), true, true}}, std::string("\0\xff\x80\r\n", 5)},
     };
     for (const EncoderCase& c : cases) {

@@ -307,15 +307,16 @@ TEST(TransferRefusals, AfterTheSecondRecipientIsRefusedTheThirdMessageMoves) {
 
 // --- Dropped connections ------------------------------------------------------------------------------
 
-// A POP3 server that signs on, offers one message and sends only `partial` of it before it closes.
-void PopDroppingInsideTheMessage(ScriptedPeer& peer, const std::string& partial) {
+// A POP3 server that signs on, offers `count` messages and sends only `partial` of the first before it
+// closes.
+void PopDroppingInsideTheMessage(ScriptedPeer& peer, const std::string& partial, int count = 1) {
     peer.send("+OK ready\r\n")
         .expectLine()
         .send("+OK\r\n")
         .expectLine()
         .send("+OK\r\n")
         .expectLine()
-        .send("+OK 1 500\r\n")
+        .send("+OK " + std::to_string(count) + " 500\r\n")
         .expectLine()
         .send("+OK\r\n" + partial)
         .pause(100ms)
@@ -361,6 +362,61 @@ TEST(TransferDrops, SmtpDropInTheBodyLeavesTheMessageAndTheToolAlive) {
     EXPECT_TRUE(h.mailbox.deleted().empty());
     EXPECT_TRUE(h.mailbox.quitReceived());
 }
+
+// Once either connection is lost no further message can move: the run goes straight to its end, reports
+// only the failure that happened, and sends no QUIT on a connection that is gone.
+struct LostConnectionCase {
+    const char* name;
+    std::function<void(PullHarness&)> setUp;
+    std::string errorText;
+    std::vector<uint32_t> events;
+    std::vector<std::string> smtpCommands;
+};
+
+void PrintTo(const LostConnectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LostConnection : public testing::TestWithParam<LostConnectionCase> {};
+
+TEST_P(LostConnection, NoFurtherMessageIsTried) {
+    const LostConnectionCase& c = GetParam();
+    PullHarness h;
+    c.setUp(h);
+    h.Run();
+    EXPECT_EQ(c.errorText, h.console.err());
+    EXPECT_EQ(c.events, h.events.ids());
+    EXPECT_EQ(c.smtpCommands, h.smtp.commands());
+    const std::string popReceived = h.popPeer.received();
+    EXPECT_EQ(std::string::npos, popReceived.find("RETR 2"));
+    EXPECT_EQ(std::string::npos, popReceived.find("DELE"));
+    EXPECT_EQ(0, test::OkLines(h.console.out()));
+}
+
+const LostConnectionCase kLostConnections[] = {
+    {"PopServerGoneInTheBody",
+     [](PullHarness& h) { PopDroppingInsideTheMessage(h.ScriptPop(), "From: a@x\r\n\r\nline one\r\n", 3); },
+     "QUIT command failed\n",
+     {event::kPopQuit},
+     {"HELO testhost", "MAIL FROM: <a@x>", "RCPT TO: <root>", "DATA"}},
+    {"SmtpServerGoneInTheBody",
+     [](PullHarness& h) {
+         std::vector<std::string> lines = {"From: a@x", ""};
+         for (int i = 0; i < 3000; ++i)
+             lines.push_back("body line " + std::to_string(i) + std::string(60, '.'));
+         h.mailbox = test::Pop3Mailbox({WireMessage(lines), WireMessage({"Subject: 2", "", "b"}),
+                                        WireMessage({"Subject: 3", "", "c"})});
+         h.smtp.DropOnDataLine("body line 50");
+     },
+     "SMTP message rejected, reply \n",
+     {event::kSmtpMessageText},
+     {"HELO testhost", "MAIL FROM: <a@x>", "RCPT TO: <root>", "DATA"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Transfer, LostConnection, testing::ValuesIn(kLostConnections),
+                         [](const testing::TestParamInfo<LostConnectionCase>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace korvane::oskelt

@@ -18,8 +18,10 @@ bool SendAll(int fd, const std::string& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
         sent += static_cast<size_t>(n);
     }
     return true;
@@ -30,9 +32,12 @@ bool SendAll(int fd, const std::string& bytes) {
 ScriptedPeer::ScriptedPeer(std::chrono::milliseconds stepTimeout) : stepTimeout_(stepTimeout) {}
 
 ScriptedPeer::~ScriptedPeer() {
-    if (listenFd_ >= 0) ::shutdown(listenFd_, SHUT_RDWR);
-    if (thread_.joinable()) thread_.join();
-    if (listenFd_ >= 0) ::close(listenFd_);
+    if (listenFd_ >= 0)
+        ::shutdown(listenFd_, SHUT_RDWR);
+    if (thread_.joinable())
+        thread_.join();
+    if (listenFd_ >= 0)
+        ::close(listenFd_);
 }
 
 ScriptedPeer& ScriptedPeer::send(std::string bytes) {
@@ -42,13 +47,16 @@ ScriptedPeer& ScriptedPeer::send(std::string bytes) {
 
 ScriptedPeer& ScriptedPeer::sendPieces(std::vector<std::string> pieces, std::chrono::milliseconds gap) {
     for (size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0) pause(gap);
+        if (i > 0)
+            pause(gap);
         send(std::move(pieces[i]));
     }
     return *this;
 }
 
-ScriptedPeer& ScriptedPeer::expectLine() { return expectLines(1); }
+ScriptedPeer& ScriptedPeer::expectLine() {
+    return expectLines(1);
+}
 
 ScriptedPeer& ScriptedPeer::expectLines(int count) {
     Step step{Step::Kind::ExpectLines};
@@ -84,15 +92,16 @@ ScriptedPeer& ScriptedPeer::connections(int count) {
     return *this;
 }
 
-void ScriptedPeer::start() {
+void ScriptedPeer::start(uint16_t port) {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0) throw std::runtime_error("ScriptedPeer: socket failed");
+    if (listenFd_ < 0)
+        throw std::runtime_error("ScriptedPeer: socket failed");
     int one = 1;
     ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
+    addr.sin_port = htons(port);
     if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(listenFd_, 16) != 0) {
         throw std::runtime_error("ScriptedPeer: cannot listen on loopback");
@@ -113,7 +122,8 @@ void ScriptedPeer::serve() {
             break;
         }
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) break;
+        if (fd < 0)
+            break;
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         {
@@ -133,6 +143,7 @@ void ScriptedPeer::serve() {
 void ScriptedPeer::appendReceived(int index, const char* data, size_t size) {
     std::lock_guard lock(mutex_);
     received_[static_cast<size_t>(index)].append(data, size);
+    receivedCv_.notify_all();
 }
 
 // Reads what is available within the step time-out; false when the other side closed or nothing came.
@@ -146,7 +157,8 @@ bool ScriptedPeer::readMore(int fd, int index) {
     }
     char buffer[65536];
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) return false;
+    if (n <= 0)
+        return false;
     appendReceived(index, buffer, static_cast<size_t>(n));
     return true;
 }
@@ -165,22 +177,26 @@ bool ScriptedPeer::playConnection(int fd, int index) {
                 consumed_ = at + terminator.size();
                 return true;
             }
-            if (!readMore(fd, index)) return false;
+            if (!readMore(fd, index))
+                return false;
         }
     };
 
     for (const Step& step : steps_) {
         switch (step.kind) {
             case Step::Kind::Send:
-                if (!SendAll(fd, step.bytes)) return false;
+                if (!SendAll(fd, step.bytes))
+                    return false;
                 break;
             case Step::Kind::ExpectLines:
                 for (int i = 0; i < step.count; ++i) {
-                    if (!waitFor("\r\n")) return false;
+                    if (!waitFor("\r\n"))
+                        return false;
                 }
                 break;
             case Step::Kind::ReadUntil:
-                if (!waitFor(step.bytes)) return false;
+                if (!waitFor(step.bytes))
+                    return false;
                 break;
             case Step::Kind::Pause:
                 std::this_thread::sleep_for(step.duration);
@@ -194,14 +210,17 @@ bool ScriptedPeer::playConnection(int fd, int index) {
             const std::string got = current();
             const size_t at = got.find("\r\n", consumed_);
             if (at == std::string::npos) {
-                if (!readMore(fd, index)) return true;
+                if (!readMore(fd, index))
+                    return true;
                 continue;
             }
             const std::string line = got.substr(consumed_, at - consumed_);
             consumed_ = at + 2;
             const std::optional<std::string> answer = responder_(line);
-            if (!answer) return true;
-            if (!SendAll(fd, *answer)) return false;
+            if (!answer)
+                return true;
+            if (!SendAll(fd, *answer))
+                return false;
         }
     }
     // Keep recording until the other side closes, so every byte it sent is seen.
@@ -215,16 +234,29 @@ bool ScriptedPeer::waitDone(std::chrono::milliseconds limit) {
     return doneCv_.wait_for(lock, limit, [this] { return done_; });
 }
 
+bool ScriptedPeer::waitReceived(const std::string& text, std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return receivedCv_.wait_for(lock, limit, [&] {
+        for (const auto& r : received_) {
+            if (r.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    });
+}
+
 std::string ScriptedPeer::received() const {
     std::lock_guard lock(mutex_);
     std::string all;
-    for (const auto& r : received_) all += r;
+    for (const auto& r : received_)
+        all += r;
     return all;
 }
 
 std::string ScriptedPeer::receivedOn(int connection) const {
     std::lock_guard lock(mutex_);
-    if (connection < 0 || static_cast<size_t>(connection) >= received_.size()) return {};
+    if (connection < 0 || static_cast<size_t>(connection) >= received_.size())
+        return {};
     return received_[static_cast<size_t>(connection)];
 }
 
@@ -234,11 +266,13 @@ std::vector<std::string> ScriptedPeer::receivedLines() const {
     size_t start = 0;
     for (;;) {
         const size_t at = all.find("\r\n", start);
-        if (at == std::string::npos) break;
+        if (at == std::string::npos)
+            break;
         lines.push_back(all.substr(start, at - start));
         start = at + 2;
     }
-    if (start < all.size()) lines.push_back(all.substr(start));
+    if (start < all.size())
+        lines.push_back(all.substr(start));
     return lines;
 }
 

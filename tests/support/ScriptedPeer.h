@@ -49,17 +49,20 @@ public:
     // How many connections to accept one after the other (default 1).
     ScriptedPeer& connections(int count);
 
-    void start();
+    // Listens on 127.0.0.1 at `port`, or at a free port when it is 0.
+    void start(uint16_t port = 0);
     uint16_t port() const { return port_; }
 
     // Waits until every connection has been served; false when it timed out.
     bool waitDone(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Waits until what was received holds `text`; false when it timed out.
+    bool waitReceived(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
-    std::string received() const;                     // all connections, in order
-    std::string receivedOn(int connection) const;     // one connection (0-based)
-    std::vector<std::string> receivedLines() const;   // received() split at CR LF (terminators removed)
+    std::string received() const;                    // all connections, in order
+    std::string receivedOn(int connection) const;    // one connection (0-based)
+    std::vector<std::string> receivedLines() const;  // received() split at CR LF (terminators removed)
     int acceptedConnections() const;
-    bool timedOut() const;                            // a step waited longer than the step time-out
+    bool timedOut() const;  // a step waited longer than the step time-out
 
 private:
     struct Step {
@@ -86,6 +89,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable doneCv_;
+    std::condition_variable receivedCv_;
     bool done_ = false;
     bool timedOut_ = false;
     int accepted_ = 0;
