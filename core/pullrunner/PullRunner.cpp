@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -21,23 +22,32 @@ PullRunner::PullRunner(std::string_view executable, std::string workingFolder, D
     : executable_(executable),
       workingFolder_(std::move(workingFolder)),
       dialogs_(dialogs),
-      tempParent_(std::move(tempParent)) {}
+      tempParent_(std::move(tempParent)) {
+    RunFolder::RemoveAbandoned(tempParent_);
+}
 
 std::string PullRunner::runOskelt(const PullToolInvocation& invocation) {
     if (executable_.empty())
         throw std::runtime_error("Korvane carries no pull tool");
-    RunFolder folder(tempParent_);
-    if (!folder.create(names::kOskelt, executable_, 0700))
+    // Where the tool cannot be written, nothing is started and the run gives no output, without a word.
+    std::optional<RunFolder> folder;
+    try {
+        folder.emplace(tempParent_);
+    } catch (const std::system_error&) {
+        return {};
+    }
+    if (!folder->create(names::kOskelt, executable_, 0700))
         return {};
 
-    const std::string capture = folder.file(names::kCaptureFile);
-    const bool captured = folder.create(names::kCaptureFile, {}, 0600);
+    const std::string capture = folder->file(names::kCaptureFile);
+    const bool captured = folder->create(names::kCaptureFile, {}, 0600);
 
     ProcessRequest request;
-    request.program = folder.file(names::kOskelt);
+    request.program = folder->file(names::kOskelt);
     request.arguments = invocation.arguments;
-    if (invocation.password)
-        request.addedEnvironment[names::kOskeltPasswordVariable] = *invocation.password;
+    // Always set: an empty value is no password, so one inherited from Korvane's own environment never
+    // takes the place of a password on the command line.
+    request.addedEnvironment[names::kOskeltPasswordVariable] = invocation.password.value_or("");
     request.workingFolder = workingFolder_;
     request.standardOutputFile = captured ? capture : std::string();
     request.idlePriority = true;

@@ -10,7 +10,8 @@ namespace korvane {
 
 // Runs the pull tool that Korvane carries: writes it into a private run folder, starts it at idle
 // priority with its standard output captured there, waits for it, and returns its lines. Standard error
-// and the exit status do not reach Korvane.
+// and the exit status do not reach Korvane. Made once per Korvane, it first removes the run folders that
+// earlier, killed Korvanes of this user left behind.
 class PullRunner final : public PullToolRunner {
 public:
     // `executable`: the pull tool's complete file; `workingFolder`: Korvane's own folder.
@@ -18,7 +19,8 @@ public:
                std::string tempParent = RunFolderParent());
 
     // Throws when Korvane carries no pull tool or when the capture cannot be read back; a failed start
-    // is shown in a box and gives an empty output.
+    // is shown in a box and gives an empty output; a temporary folder that takes no run folder gives an
+    // empty output and nothing else.
     std::string runOskelt(const PullToolInvocation& invocation) override;
 
     static std::string RunFolderParent();

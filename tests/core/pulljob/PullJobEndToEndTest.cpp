@@ -115,5 +115,32 @@ TEST_F(PullJobEndToEnd, TheTimerRunsTheJobByItself) {
     EXPECT_EQ(smtp->Messages()[3].content, Message(4));
 }
 
+TEST_F(PullJobEndToEnd, AnOptionValueWithABlankGivesTheUsageTextNotALogin) {
+    // Split at the blank, "relay" would have been sent as the password.
+    form->AddPullAccountRow({"127.0.0.1", "erik", "/s:my relay", "geheim wort", kPullAccountActivePicture});
+    form->ui().ToolButton12->click();
+    ASSERT_TRUE(waitForJobs(1)) << logText();
+    const std::string log = logText();
+    EXPECT_NE(log.find("ACCOUNT: erik@127.0.0.1\noskelt v1.05\n\nusage:\n"), std::string::npos) << log;
+    EXPECT_EQ(smtp->Messages().size(), 3u);  // anna's account still moves its mail
+}
+
+TEST_F(PullJobEndToEnd, ATemporaryFolderThatTakesNoRunFolderRunsNothingAndShowsNoBox) {
+    PullRunner nowhere(oskelt, workFolder.path().string(), fakes.dialogs, "/nonexistent/tmp");
+    MainFormParts parts = fakes.parts();
+    parts.pullTool = &nowhere;
+    parts.unscramble = [](const std::string& stored) { return stored; };
+    TKorvaneMainForm window(parts);
+    window.FormCreate({});
+    window.AddPullAccountRow({"127.0.0.1", "anna", "/t:20", "geheim wort", kPullAccountActivePicture});
+    window.ui().ToolButton12->click();
+    std::string log;
+    for (const auto& line : window.logBuffer().lines())
+        log += line + "\n";
+    EXPECT_NE(log.find("ACCOUNT: anna@127.0.0.1\n"), std::string::npos) << log;
+    EXPECT_TRUE(fakes.dialogs.shown.empty());
+    EXPECT_EQ(dovecot->mailbox().Count(), 3u);
+}
+
 }  // namespace
 }  // namespace korvane

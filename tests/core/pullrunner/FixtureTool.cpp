@@ -21,10 +21,14 @@ int main(int argc, char** argv) {
         std::fputs("to stderr\n", stderr);
         return 7;
     }
-    if (mode == "marker") {
-        // A planted program would leave this mark.
-        std::ofstream(std::string(argv[2]) + "/planted-ran") << "ran";
-        return 0;
+    if (mode == "hold") {
+        // Says through the named pipe that it runs, with its process id, and then waits to be ended.
+        if (std::FILE* running = std::fopen(argv[2], "w")) {
+            std::fprintf(running, "%d\n", static_cast<int>(getpid()));
+            std::fclose(running);
+        }
+        for (;;)
+            pause();
     }
     for (int i = 1; i < argc; ++i)
         std::printf("arg[%d]=%s\n", i, argv[i]);

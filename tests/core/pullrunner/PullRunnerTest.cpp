@@ -1,8 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <utility>
 
 #include "FakeDialogs.h"
 #include "PullRunner.h"
@@ -81,24 +88,111 @@ TEST_F(PullRunnerTest, WithoutThePullToolTheRunFails) {
     EXPECT_TRUE(tempParentEmpty());
 }
 
-TEST_F(PullRunnerTest, PlantedFilesAreNeverRunOrWrittenThrough) {
-    // Someone prepared the temporary folder with a program and a link under the names a run uses.
-    const auto marker = workFolder.path();
-    tempParent.write("Oskelt", "#!/bin/sh\ntouch " + marker.string() + "/planted-ran\n");
-    chmod((tempParent.path() / "Oskelt").c_str(), 0755);
-    const auto victim = workFolder.write("victim", "untouched");
-    std::filesystem::create_symlink(victim, tempParent.path() / "Korvane_Test.tmp");
+TEST_F(PullRunnerTest, AFolderThatTakesNoRunFolderGivesAnEmptyOutputAndNothingElse) {
+    const auto notAFolder = workFolder.write("plain-file", "x");
+    for (const std::string& parent : {std::string("/nonexistent/korvane"), notAFolder.string()}) {
+        PullRunner runner(fixture, workFolder.path().string(), dialogs, parent);
+        EXPECT_EQ("", runner.runOskelt({{"x"}, "pw"})) << parent;
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+}
 
-    const auto out = lines(run({{"x"}, std::nullopt}, fixture));
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out[0], "arg[1]=x");
-    EXPECT_FALSE(std::filesystem::exists(marker / "planted-ran"));
+TEST(RunFolderParent, OnlyAnAbsoluteTmpdirCounts) {
+    const char* saved = std::getenv("TMPDIR");
+    const std::string kept = saved != nullptr ? saved : "";
+    const std::pair<const char*, std::string> cases[] = {
+        {nullptr, "/tmp"},        {"", "/tmp"},
+        {"relative/tmp", "/tmp"},  // never against whatever folder Korvane was started in
+        {"./tmp", "/tmp"},        {"/var/tmp/mine", "/var/tmp/mine"},
+    };
+    for (const auto& [tmpdir, parent] : cases) {
+        if (tmpdir != nullptr) {
+            setenv("TMPDIR", tmpdir, 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+        EXPECT_EQ(parent, PullRunner::RunFolderParent()) << (tmpdir != nullptr ? tmpdir : "(unset)");
+    }
+    if (saved != nullptr) {
+        setenv("TMPDIR", kept.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+}
+
+// A process id that belonged to a process that has ended.
+pid_t GonePid() {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(PullRunnerTest, RunFoldersOfKilledRunsAreRemovedAtTheNextStart) {
+    namespace fs = std::filesystem;
+    const std::string gone = std::to_string(GonePid());
+    const fs::path parent = tempParent.path();
+    const auto victim = workFolder.write("victim", "untouched");
+    fs::create_directory(workFolder / "victim-folder");
+    workFolder.write("victim-folder/kept", "untouched");
+
+    // What a killed run left: the tool, its capture and, planted in between, a link to someone's file.
+    const fs::path abandoned = parent / ("korvane-run-" + gone + "-a1B2c3");
+    fs::create_directory(abandoned);
+    std::ofstream(abandoned / "Oskelt") << "#!/bin/sh\n";
+    fs::create_symlink(victim, abandoned / "Korvane_Test.tmp");
+    // Not to be touched: a run under way (this process), a link named like a run folder, a folder of
+    // another user, and everything else.
+    const fs::path live = parent / ("korvane-run-" + std::to_string(getpid()) + "-live00");
+    fs::create_directory(live);
+    const fs::path link = parent / ("korvane-run-" + gone + "-link00");
+    fs::create_directory_symlink(workFolder / "victim-folder", link);
+    const fs::path foreign = parent / ("korvane-run-" + gone + "-other0");
+    fs::create_directory(foreign);
+    const bool handedOver = geteuid() != 65534 && chown(foreign.c_str(), 65534, -1) == 0;  // root only
+    const fs::path unrelated = parent / "korvane-run-notanumber-x";
+    fs::create_directory(unrelated);
+
+    PullRunner runner(fixture, workFolder.path().string(), dialogs, parent.string());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(abandoned)));
     EXPECT_EQ(test::TempDir::read(victim), "untouched");
-    // Only what was planted remains.
-    int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(tempParent.path()))
-        ++entries;
-    EXPECT_EQ(entries, 2);
+    EXPECT_TRUE(fs::exists(workFolder / "victim-folder" / "kept"));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::exists(unrelated));
+    if (handedOver) {
+        EXPECT_TRUE(fs::exists(foreign));
+    }
+}
+
+TEST_F(PullRunnerTest, ASignalThatEndsKorvaneInARunTakesTheRunFolderWithIt) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        const auto running = workFolder / ("running-" + std::to_string(signal));
+        ASSERT_EQ(0, mkfifo(running.c_str(), 0600));
+        const int readEnd = open(running.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(readEnd, 0);
+        const pid_t korvane = fork();
+        if (korvane == 0) {
+            PullRunner runner(fixture, workFolder.path().string(), dialogs, tempParent.path().string());
+            runner.runOskelt({{"hold", running.string()}, std::nullopt});
+            _exit(0);
+        }
+        // The tool says it runs: its folder and its capture exist now.
+        pollfd said{readEnd, POLLIN, 0};
+        ASSERT_EQ(1, poll(&said, 1, 20000));
+        char pidText[32] = {};
+        ASSERT_GT(read(readEnd, pidText, sizeof pidText - 1), 0);
+        close(readEnd);
+        EXPECT_FALSE(tempParentEmpty());
+
+        kill(korvane, signal);
+        int status = 0;
+        ASSERT_EQ(korvane, waitpid(korvane, &status, 0));
+        kill(std::atoi(pidText), SIGKILL);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_TRUE(tempParentEmpty()) << "signal " << signal;
+    }
 }
 
 }  // namespace
