@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "LogBuffer.h"
+#include "LogLineLimit.h"
 #include "MainFormState.h"
 #include "MessagePump.h"
 
 namespace korvane {
-
-inline constexpr std::size_t kLogLineLimit = 3000;
 
 // The header of a log entry: month/day/year and 24-hour time with fixed separators, whatever the
 // locale says, e.g. "03/07/2006 14:05:09".

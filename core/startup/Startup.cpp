@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "LogLineLimit.h"
 #include "Trim.h"
 #include "Utf8.h"
 
@@ -96,7 +97,7 @@ void RunStartup(StartupHost& host, const std::vector<std::string>& arguments) {
             host.appendLogLine(line);
         }
     }
-    while (host.logLineCount() > kMaxLogLines)
+    while (host.logLineCount() > static_cast<int>(kLogLineLimit))
         host.deleteFirstLogLine();
 
     host.velmoraFelderLeeren();

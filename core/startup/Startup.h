@@ -20,8 +20,6 @@ std::vector<std::string> StartHeaderLines(const std::string& date, const std::st
 // The tray tip holds at most 63 characters.
 std::string TrayTip(const std::string& text9);
 
-inline constexpr int kMaxLogLines = 3000;
-
 // The start-up of the main window, step by step; `arguments` are the program's command-line arguments
 // without the program name, copied before the toolkit removed its own. Failures of the settings load are
 // shown once start-up has finished; `Loading` is cleared in every case.

@@ -51,7 +51,7 @@ void ClientFilter::logRefusal(const std::string& ip) {
     log_.appendLine("-----");
     log_.addToLog("  Blocked IP:   " + ip);
     log_.appendLine("-----");
-    log_.keepLastLines(kLogLines);
+    log_.keepLastLines(kLogLineLimit);
 }
 
 }  // namespace korvane

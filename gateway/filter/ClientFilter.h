@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ClientAdmission.h"
+#include "LogLineLimit.h"
 
 namespace korvane {
 
@@ -38,8 +39,6 @@ public:
     // The allow-list, in list order: dotted patterns, "X" in the second to fourth place standing for any
     // value there and in every place after it.
     std::vector<std::string> patterns;
-
-    static constexpr std::size_t kLogLines = 3000;
 
 private:
     void logRefusal(const std::string& ip);

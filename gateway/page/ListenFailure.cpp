@@ -1,5 +1,7 @@
 #include "ListenFailure.h"
 
+#include "LogLineLimit.h"
+
 namespace korvane {
 
 void LogListenFailure(FilterLog& log, const std::string& accountName, const std::string& reason) {
@@ -7,7 +9,7 @@ void LogListenFailure(FilterLog& log, const std::string& accountName, const std:
     log.appendLine("Account: " + accountName + "; Listen failed. Reason:");
     log.appendLine(reason);
     log.appendLine("-----");
-    log.keepLastLines(ClientFilter::kLogLines);
+    log.keepLastLines(kLogLineLimit);
 }
 
 }  // namespace korvane
