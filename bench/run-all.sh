@@ -7,4 +7,6 @@ build_dir=${1:-build/run}
 here=$(dirname "$0")
 "$here/pulltool/run.sh" "$build_dir"
 "$here/gateway/run.sh" "$build_dir"
+# The data log on against off: 20 mail programs with 200 messages each.
+"$here/gateway/run.sh" "$build_dir" --log --clients 20 --messages 4000 --rounds 1
 "$build_dir/bench/pullimport/korvane_import_line_bench"

@@ -1,15 +1,21 @@
 // Relay throughput and per-message latency through the gateway, against the same mail programs sending
 // straight to the same server (postfix's smtp-sink), measured side by side in one run. The gateway runs on
 // this program's event loop, as in Korvane; the mail programs are threads.
+//
+// With --log the gateway with its data log on is measured against the gateway with it off: the traffic goes
+// through the program's own log writer, with both header switches on, into the log page's text box, shown
+// (offscreen). The peak memory of the whole run is printed after it.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPlainTextEdit>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +25,11 @@
 #include <vector>
 
 #include "BenchClient.h"
+#include "LogBuffer.h"
+#include "LogWriter.h"
+#include "MainFormState.h"
+#include "MemoStatusView.h"
+#include "QtMessagePump.h"
 #include "TMailGateway.h"
 
 extern char** environ;
@@ -61,7 +72,7 @@ Options Parse(int argc, char** argv) {
             }
             ++i;
         } else if (arg == "--log") {
-            options.log = true;  // a data log that keeps every entry, as with data logging switched on
+            options.log = true;
         } else {
             std::fprintf(stderr,
                          "usage: %s [--messages N] [--size BYTES] [--clients 1,20] [--rounds R] [--log]\n",
@@ -159,10 +170,36 @@ public:
     bool CheckIP(const std::string&) override { return true; }
 };
 
+// The log page's text box as the main window has it.
+void SetUpLogPage(QPlainTextEdit& memo) {
+    memo.setReadOnly(true);
+    memo.setFont(QFont("Courier New", 8));
+    memo.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo.resize(760, 420);
+    memo.show();
+}
+
+// One way of sending the messages: to a port, authenticating first or not, with the data log on or off.
+struct Path {
+    const char* name;
+    int port;
+    bool authenticate;
+    bool dataLog;
+};
+
+double PeakMegabytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const Options options = Parse(argc, argv);
     const int sinkPort = FreePort();
     const pid_t sink = StartSink(sinkPort);
@@ -178,14 +215,18 @@ int main(int argc, char** argv) {
     gateway.Port = sinkPort;
     gateway.Username = "user";
     gateway.Password = "pass";
-    std::vector<std::string> log;
-    if (options.log) {
-        gateway.OnData = [&log](bool, const std::string& text) {
-            log.push_back(text);
-            if (log.size() > 3000)
-                log.erase(log.begin(), log.begin() + 1000);
-        };
-    }
+    MainFormState formState;
+    formState.LogDate = true;
+    formState.LogTime = true;
+    LogBuffer logBuffer;
+    QPlainTextEdit memo;
+    SetUpLogPage(memo);
+    BindMemoStatus(logBuffer, memo);
+    QtMessagePump pump;
+    LogWriter logWriter(logBuffer, formState, pump, [] { return std::time(nullptr); });
+    gateway.OnData = [&logWriter](bool client, const std::string& text) {
+        logWriter.SMTPGatewayData(client, text);
+    };
     const std::string reason = gateway.Start();
     if (!reason.empty()) {
         std::fprintf(stderr, "gateway: %s\n", reason.c_str());
@@ -194,13 +235,28 @@ int main(int argc, char** argv) {
     }
 
     const std::string message = Message(options.size);
+    const Path paths[2] = {
+        options.log ? Path{"log off", gateway.LocalPort, false, false}
+                    : Path{"direct", sinkPort, true, false},
+        options.log ? Path{"log on", gateway.LocalPort, false, true}
+                    : Path{"gateway", gateway.LocalPort, false, false},
+    };
     int status = 0;
     std::thread driver([&] {
         try {
-            std::printf(
-                "Relay through the gateway against straight to smtp-sink: %d messages of %zu bytes per run, "
-                "best of %d rounds, data log %s\n\n",
-                options.messages, message.size(), options.rounds, options.log ? "on" : "off");
+            if (options.log) {
+                std::printf(
+                    "Relay through the gateway with its data log on (both header switches, the log page "
+                    "shown) "
+                    "against with it off: %d messages of %zu bytes per run, best of %d rounds\n\n",
+                    options.messages, message.size(), options.rounds);
+            } else {
+                std::printf(
+                    "Relay through the gateway against straight to smtp-sink: %d messages of %zu bytes per "
+                    "run, "
+                    "best of %d rounds\n\n",
+                    options.messages, message.size(), options.rounds);
+            }
             std::printf("%7s  %-8s %10s %9s %9s %9s\n", "clients", "path", "msgs/s", "MB/s", "p50 ms",
                         "p95 ms");
             for (const int clients : options.clients) {
@@ -208,10 +264,12 @@ int main(int argc, char** argv) {
                 std::vector<double> latencies[2];
                 for (int round = 0; round < options.rounds; ++round) {
                     for (int path = 0; path < 2; ++path) {
-                        const Result r =
-                            path == 0
-                                ? RunPhase(sinkPort, true, clients, options.messages, message)
-                                : RunPhase(gateway.LocalPort, false, clients, options.messages, message);
+                        const Path& p = paths[path];
+                        // The switch belongs to the event loop's thread, as in the program.
+                        QMetaObject::invokeMethod(
+                            &app, [&formState, &p] { formState.UseProtocol = p.dataLog; },
+                            Qt::BlockingQueuedConnection);
+                        const Result r = RunPhase(p.port, p.authenticate, clients, options.messages, message);
                         best[path] = std::max(best[path], options.messages / r.seconds);
                         latencies[path].insert(latencies[path].end(), r.latenciesMs.begin(),
                                                r.latenciesMs.end());
@@ -221,14 +279,21 @@ int main(int argc, char** argv) {
                 for (int path = 0; path < 2; ++path) {
                     p50[path] = Percentile(latencies[path], 0.5);
                     p95[path] = Percentile(latencies[path], 0.95);
-                    std::printf("%7d  %-8s %10.0f %9.1f %9.3f %9.3f\n", clients,
-                                path == 0 ? "direct" : "gateway", best[path],
+                    std::printf("%7d  %-8s %10.0f %9.1f %9.3f %9.3f\n", clients, paths[path].name, best[path],
                                 best[path] * static_cast<double>(message.size()) / 1e6, p50[path], p95[path]);
                 }
-                std::printf("%7d  %-8s %10.2f %9.2f %9.2f %9.2f   (gateway / direct)\n\n", clients, "ratio",
-                            best[1] / best[0], best[1] / best[0], p50[1] / p50[0], p95[1] / p95[0]);
+                std::printf("%7d  %-8s %10.2f %9.2f %9.2f %9.2f   (%s / %s)\n", clients, "ratio",
+                            best[1] / best[0], best[1] / best[0], p50[1] / p50[0], p95[1] / p95[0],
+                            paths[1].name, paths[0].name);
+                if (options.log) {
+                    std::printf("%7d  %-8s %10.2f   (time with the data log on / off; goal: at most 3)\n",
+                                clients, "time", best[0] / best[1]);
+                }
+                std::printf("\n");
                 std::fflush(stdout);
             }
+            if (options.log)
+                std::printf("peak memory of the whole run: %.0f MB (goal: below 150 MB)\n", PeakMegabytes());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "benchmark failed: %s\n", e.what());
             status = 1;

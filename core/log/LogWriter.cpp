@@ -21,15 +21,25 @@ std::string LogTimeText(std::time_t when) {
     return Format(when, "%H:%M:%S");
 }
 
+// With the data log on there are thousands of entries a second, nearly all within the same second as the
+// entry before them.
+const LogWriter::Stamp& LogWriter::stamp(std::time_t when) {
+    if (!stamp_ || stamp_->when != when)
+        stamp_ = Stamp{when, LogDateText(when), LogTimeText(when)};
+    return *stamp_;
+}
+
 void LogWriter::AddToLog(const std::string& text) {
-    const std::time_t when = now_();
     std::string entry;
-    if (state_.LogDate && state_.LogTime) {
-        entry = LogDateText(when) + " " + LogTimeText(when) + "\r" + std::string(19, '=') + "\r";
-    } else if (state_.LogDate) {
-        entry = LogDateText(when) + "\r" + std::string(10, '=') + "\r";
-    } else if (state_.LogTime) {
-        entry = LogTimeText(when) + "\r" + std::string(8, '=') + "\r";
+    if (state_.LogDate || state_.LogTime) {
+        const Stamp& now = stamp(now_());
+        if (state_.LogDate && state_.LogTime) {
+            entry = now.date + " " + now.time + "\r" + std::string(19, '=') + "\r";
+        } else if (state_.LogDate) {
+            entry = now.date + "\r" + std::string(10, '=') + "\r";
+        } else {
+            entry = now.time + "\r" + std::string(8, '=') + "\r";
+        }
     }
     entry += text;
     entry += '\r';

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ public:
     void applyLimit() { buffer_.limitTo(kLogLineLimit); }
 
 private:
+    struct Stamp {
+        std::time_t when;
+        std::string date;
+        std::string time;
+    };
+
+    const Stamp& stamp(std::time_t when);
     void append(const std::vector<std::string>& lines);
 
     LogBuffer& buffer_;
@@ -49,6 +57,7 @@ private:
     MessagePump& pump_;
     std::function<std::time_t()> now_;
     std::function<void(const std::vector<std::string>&)> echo_;
+    std::optional<Stamp> stamp_;
 };
 
 }  // namespace korvane

@@ -54,12 +54,15 @@ TMailGWClient::~TMailGWClient() {
 template <typename Work>
 void TMailGWClient::guarded(bool clientSide, Work&& work) {
     LifetimeGuard::Scope scope(lifetime_);
+    ++handlers_;
     try {
         work();
     } catch (...) {
         if (clientSide && !ended_)
-            client_->abort();
+            abortClient();
     }
+    if (--handlers_ == 0)
+        flushWrites();
 }
 
 void TMailGWClient::admit(std::string_view banner) {
@@ -72,12 +75,14 @@ void TMailGWClient::refuse(std::string_view text) {
     admission_ = Admission::Refused;
     closing_ = true;
     sendToClient(std::string(text));
+    flushWrites();
     client_->disconnectFromHost();
 }
 
 void TMailGWClient::close() {
     if (ended_)
         return;
+    flushWrites();
     closing_ = true;
     client_->disconnectFromHost();
 }
@@ -106,8 +111,9 @@ void TMailGWClient::readClient() {
             return;
         }
         while (client_->bytesAvailable() > 0 && !core_.ended()) {
-            const qint64 unsent = server_ != nullptr ? server_->bytesToWrite() : 0;
-            if (unsent + static_cast<qint64>(core_.pendingClientBytes()) > kHighWater)
+            const qint64 unsent = (server_ != nullptr ? server_->bytesToWrite() : 0) +
+                                  static_cast<qint64>(toServer_.size() + core_.pendingClientBytes());
+            if (unsent > kHighWater)
                 return;  // resumes on bytesWritten, or in the handler that is taking the pending lines
             core_.clientData(View(client_->readAll()));
         }
@@ -123,22 +129,37 @@ void TMailGWClient::readServer() {
         }
         const unsigned long generation = serverGeneration_;
         while (server_ != nullptr && generation == serverGeneration_ && server_->bytesAvailable() > 0) {
-            if (client_->bytesToWrite() + static_cast<qint64>(core_.pendingServerBytes()) > kHighWater)
+            const qint64 unsent =
+                client_->bytesToWrite() + static_cast<qint64>(toClient_.size() + core_.pendingServerBytes());
+            if (unsent > kHighWater)
                 return;  // resumes on bytesWritten, or in the handler that is taking the pending pieces
             core_.serverData(View(server_->readAll()));
         }
     });
 }
 
+// What a handler sends goes out when the outermost handler returns, in one write per side: the data log lets
+// pending events run before each line it logs, and a socket given each line at once would be written to at
+// every one of them.
 void TMailGWClient::sendToClient(const std::string& bytes) {
-    if (!bytes.empty() && client_->isOpen())
-        client_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    toClient_ += bytes;
+    if (handlers_ == 0)
+        flushWrites();
 }
 
 void TMailGWClient::sendToServer(const std::string& bytes) {
-    if (!bytes.empty() && server_ != nullptr && server_->isOpen()) {
-        server_->write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
+    toServer_ += bytes;
+    if (handlers_ == 0)
+        flushWrites();
+}
+
+void TMailGWClient::flushWrites() {
+    if (!toClient_.empty() && client_->isOpen())
+        client_->write(toClient_.data(), static_cast<qint64>(toClient_.size()));
+    toClient_.clear();
+    if (!toServer_.empty() && server_ != nullptr && server_->isOpen())
+        server_->write(toServer_.data(), static_cast<qint64>(toServer_.size()));
+    toServer_.clear();
 }
 
 // ---- The server connection -------------------------------------------------------------------------------
@@ -202,12 +223,14 @@ void TMailGWClient::dropServer() {
     server_->abort();
     lifetime_.release(server_);
     server_ = nullptr;
+    toServer_.clear();
 }
 
 // The mail program has gone. What it sent last (the end of its message, its QUIT) may still wait to be
 // written to the server: the connection is closed once that is delivered, or after a bounded wait, and the
 // session is freed with it.
 void TMailGWClient::closeServerGracefully() {
+    flushWrites();
     if (server_ == nullptr || server_->state() != QAbstractSocket::ConnectedState) {
         dropServer();
         lifetime_.releaseOwner();
@@ -246,6 +269,7 @@ void TMailGWClient::clientGone() {
 }
 
 void TMailGWClient::abortClient() {
+    toClient_.clear();
     client_->abort();
 }
 

@@ -67,6 +67,7 @@ private:
     void passwordAnswered(std::optional<std::string> password);
     void queueClientGone();
     void queueServerGone(unsigned long generation);
+    void flushWrites();
     void dropServer();
     void closeServerGracefully();
     template <typename Work>
@@ -82,6 +83,9 @@ private:
     bool closing_ = false;
     bool ended_ = false;
     bool clientGoneQueued_ = false;
+    int handlers_ = 0;  // handlers of this session on the stack
+    std::string toClient_;
+    std::string toServer_;
 };
 
 }  // namespace korvane

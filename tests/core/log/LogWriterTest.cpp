@@ -49,6 +49,20 @@ TEST_F(LogWriterTest, HeaderAndLinesByTheTwoSwitches) {
     }
 }
 
+// Each entry carries the moment it was written, also right after an entry of another second.
+TEST_F(LogWriterTest, EachEntryHasItsOwnMoment) {
+    std::time_t moment = kMoment;
+    LogWriter ticking{buffer, state, pump, [&] { return moment; }};
+    state.LogTime = true;
+    ticking.AddToLog("a");
+    moment += 61;
+    ticking.AddToLog("b");
+    ticking.AddToLog("c");
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{"14:05:09", std::string(8, '='), "a", "14:06:10", std::string(8, '='),
+                                        "b", "14:06:10", std::string(8, '='), "c"}));
+}
+
 TEST_F(LogWriterTest, PumpRunsBeforeEachLineAndAnEntryWrittenMeanwhileStandsWholeBeforeIt) {
     bool nested = false;
     pump.action = [&] {

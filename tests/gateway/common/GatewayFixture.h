@@ -54,7 +54,8 @@ struct GatewayFixture : ::testing::Test {
     FakePrompter prompter;
     MainFormState formState;
     LogBuffer logBuffer;
-    QtMessagePump pump;
+    // Every line looks for pending events, so that sessions end and data arrive at the worst moments.
+    QtMessagePump pump{std::chrono::microseconds(0)};
     LogWriter logWriter{logBuffer, formState, pump, [] { return std::time(nullptr); }};
     std::unique_ptr<TMailGateway> gateway;
     std::vector<Logged> log;
