@@ -20,6 +20,9 @@ int Report(const RegistrationResult& result, bool silent, const char* success, c
         case RegistrationResult::Outcome::Done:
             if (!silent)
                 *context.out << success << std::endl;
+            // Something that could not be done with it is a failure, which even a silent run reports.
+            if (!result.note.empty())
+                *context.err << result.note << std::endl;
             return 0;
         case RegistrationResult::Outcome::ManagerUnreachable:
             *context.err << result.error << std::endl;

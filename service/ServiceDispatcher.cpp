@@ -1,5 +1,9 @@
 #include "ServiceDispatcher.h"
 
+#include <string>
+
+#include "ServiceState.h"
+
 namespace korvane::svc {
 
 void RunService(ServiceEvents& events, ControlSource& controls, ServiceNotifier& manager) {
@@ -17,11 +21,14 @@ void RunService(ServiceEvents& events, ControlSource& controls, ServiceNotifier&
             case ControlRequest::Pause:
                 if (!paused) {
                     events.ServicePause();
+                    // The manager knows no paused state: the service says it in its status.
+                    manager.notify(std::string("STATUS=") + kPausedStatusText);
                     paused = true;
                 }
                 break;
             case ControlRequest::Continue:
                 if (paused) {
+                    manager.notify("STATUS=");
                     events.ServiceContinue();
                     paused = false;
                 }

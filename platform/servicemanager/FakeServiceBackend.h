@@ -65,18 +65,18 @@ public:
     RegistrationResult registerService(const ServiceDefinition& definition) override {
         calls.push_back("register " + definition.name + " " + definition.program);
         if (!managerUp)
-            return {RegistrationResult::Outcome::ManagerUnreachable, "no service manager"};
+            return {RegistrationResult::Outcome::ManagerUnreachable, "no service manager", {}};
         if (services.count(definition.name) != 0)
-            return {RegistrationResult::Outcome::Failed, "exists already"};
+            return {RegistrationResult::Outcome::Failed, "exists already", {}};
         services[definition.name] = ServiceState::Stopped;
         return {};
     }
     RegistrationResult deleteService(const std::string& service) override {
         calls.push_back("delete " + service);
         if (!managerUp)
-            return {RegistrationResult::Outcome::ManagerUnreachable, "no service manager"};
+            return {RegistrationResult::Outcome::ManagerUnreachable, "no service manager", {}};
         if (services.erase(service) == 0)
-            return {RegistrationResult::Outcome::Failed, "not installed"};
+            return {RegistrationResult::Outcome::Failed, "not installed", {}};
         return {};
     }
 

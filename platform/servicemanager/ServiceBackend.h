@@ -18,6 +18,7 @@ struct RegistrationResult {
     enum class Outcome { Done, ManagerUnreachable, Failed };
     Outcome outcome = Outcome::Done;
     std::string error;  // the service manager's or the system's own words when not Done
+    std::string note;   // when Done, what the user should know of what could not be done with it
 };
 
 // What the settings page shows of the service, learnt in one question.
@@ -46,7 +47,8 @@ public:
     // answer. It may be asked from another thread than the other operations.
     virtual std::optional<ServiceStatus> status(const std::string& service) = 0;
 
-    // Registration for starting with the user's session, and its removal. Neither starts or stops it.
+    // Registration for starting with the system, as far as the user may have it, and its removal.
+    // Neither starts or stops the service.
     virtual RegistrationResult registerService(const ServiceDefinition& definition) = 0;
     virtual RegistrationResult deleteService(const std::string& service) = 0;
 };

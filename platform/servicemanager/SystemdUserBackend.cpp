@@ -1,6 +1,10 @@
 #include "SystemdUserBackend.h"
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "AtomicFile.h"
@@ -12,20 +16,31 @@ namespace korvane {
 
 namespace {
 
-// What went wrong in systemctl's own words, or in ours when it said nothing.
-std::string FailureText(const CommandResult& result) {
+// What went wrong in the tool's own words, or in ours when it said nothing.
+std::string FailureText(const CommandResult& result, const std::string& tool = "systemctl") {
     if (!result.ran)
-        return "systemctl could not be started";
+        return tool + " could not be started";
     std::string text = TrimControls(result.errors);
     if (!text.empty())
         return text;
     if (result.exitCode < 0)
-        return "systemctl did not end in time";
-    return "systemctl ended with status " + std::to_string(result.exitCode);
+        return tool + " did not end in time";
+    return tool + " ended with status " + std::to_string(result.exitCode);
+}
+
+std::string ReadUnitFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string OwnUser() {
+    return std::to_string(::geteuid());
 }
 
 RegistrationResult Failed(std::string error) {
-    return {RegistrationResult::Outcome::Failed, std::move(error)};
+    return {RegistrationResult::Outcome::Failed, std::move(error), {}};
 }
 
 bool Succeeded(const CommandResult& result) {
@@ -73,6 +88,34 @@ CommandResult SystemdUserBackend::systemctl(const std::vector<std::string>& argu
     std::vector<std::string> argv{options_.systemctl, "--user"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return RunCaptured(argv, options_.limit);
+}
+
+CommandResult SystemdUserBackend::loginctl(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> argv{options_.loginctl};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunCaptured(argv, options_.limit);
+}
+
+SystemdUserBackend::Lingering SystemdUserBackend::turnLingeringOn() const {
+    const CommandResult shown = loginctl({"show-user", OwnUser(), "--property=Linger", "--value"});
+    const bool known = Succeeded(shown);
+    if (known && TrimControls(shown.output) == "yes")
+        return {};
+    const CommandResult turned = loginctl({"enable-linger", OwnUser()});
+    if (!Succeeded(turned)) {
+        return {false, "Lingering could not be enabled (" + FailureText(turned, "loginctl") +
+                           "): the service runs only while the user is logged in."};
+    }
+    // Where it cannot tell how it was, removing the service leaves it on.
+    return {known, {}};
+}
+
+std::string SystemdUserBackend::turnLingeringOff() const {
+    const CommandResult turned = loginctl({"disable-linger", OwnUser()});
+    if (Succeeded(turned))
+        return {};
+    return "Lingering, which the installation enabled, could not be disabled (" +
+           FailureText(turned, "loginctl") + ").";
 }
 
 bool SystemdUserBackend::succeeds(const std::vector<std::string>& arguments) const {
@@ -140,7 +183,7 @@ std::optional<RegistrationResult> SystemdUserBackend::unreachable() const {
     const CommandResult result = systemctl({"show", "--property=Version"});
     if (Succeeded(result))
         return std::nullopt;
-    return RegistrationResult{RegistrationResult::Outcome::ManagerUnreachable, FailureText(result)};
+    return RegistrationResult{RegistrationResult::Outcome::ManagerUnreachable, FailureText(result), {}};
 }
 
 RegistrationResult SystemdUserBackend::registerService(const ServiceDefinition& definition) {
@@ -149,8 +192,7 @@ RegistrationResult SystemdUserBackend::registerService(const ServiceDefinition& 
     if (options_.unitFolder.empty())
         return Failed("no folder for the user's services: HOME is not set");
     std::string problem;
-    const auto text = UnitFileText(definition, problem);
-    if (!text)
+    if (!UnitFileText(definition, problem))
         return Failed(problem);
     const std::string file = unitFile(definition.name);
     std::error_code error;
@@ -159,9 +201,17 @@ RegistrationResult SystemdUserBackend::registerService(const ServiceDefinition& 
     std::filesystem::create_directories(options_.unitFolder, error);
     if (error)
         return Failed(options_.unitFolder + ": " + error.message());
+    // First, so that the unit can say whether removing the service must turn it off again.
+    const Lingering lingering = turnLingeringOn();
+    const std::string text = *UnitFileText(definition, problem, lingering.turnedOnHere);
+    const auto undoLingering = [&] {
+        if (lingering.turnedOnHere)
+            turnLingeringOff();
+    };
     try {
-        ReplaceFileAtomically(file, *text, 0644);
+        ReplaceFileAtomically(file, text, 0644);
     } catch (const std::system_error& e) {
+        undoLingering();
         return Failed(file + ": " + e.what());
     }
     const std::string unit = UnitFileName(definition.name);
@@ -169,10 +219,11 @@ RegistrationResult SystemdUserBackend::registerService(const ServiceDefinition& 
     if (Succeeded(result))
         result = systemctl({"enable", "--quiet", unit});
     if (Succeeded(result))
-        return {};
+        return {RegistrationResult::Outcome::Done, {}, lingering.note};
     // Half a registration would leave a service that the user never asked for.
     std::filesystem::remove(file, error);
     systemctl({"daemon-reload"});
+    undoLingering();
     return Failed(FailureText(result));
 }
 
@@ -183,6 +234,7 @@ RegistrationResult SystemdUserBackend::deleteService(const std::string& service)
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(file, error)))
         return Failed("the service is not installed: " + file);
+    const bool lingeringTurnedOnByInstall = RecordsLingeringTurnedOn(ReadUnitFile(file));
     CommandResult result = systemctl({"disable", "--quiet", UnitFileName(service)});
     if (!Succeeded(result))
         return Failed(FailureText(result));
@@ -191,7 +243,9 @@ RegistrationResult SystemdUserBackend::deleteService(const std::string& service)
     result = systemctl({"daemon-reload"});
     if (!Succeeded(result))
         return Failed(FailureText(result));
-    return {};
+    return {RegistrationResult::Outcome::Done,
+            {},
+            lingeringTurnedOnByInstall ? turnLingeringOff() : std::string()};
 }
 
 }  // namespace korvane

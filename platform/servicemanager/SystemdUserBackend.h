@@ -12,14 +12,17 @@
 namespace korvane {
 
 // The user's own systemd service manager, reached through `systemctl --user`, one run per request.
-// Starts and stops are queued without waiting for them (--no-block): the main window asks on its one
-// thread, and the service being stopped sends its "stop" to that same thread.
+// Starts and stops are queued without waiting for them (--no-block). A user's manager runs only while
+// its user is logged in, unless the login manager keeps it running ("lingering"): registering turns
+// lingering on for the user, so the service starts with the system, and removing turns it off again
+// where the registration turned it on.
 class SystemdUserBackend final : public ServiceBackend {
 public:
     struct Options {
         std::string systemctl = "systemctl";  // looked up on PATH unless it holds a slash
         std::string unitFolder;               // empty: the user's own unit folder
         std::chrono::milliseconds limit{30000};
+        std::string loginctl = "loginctl";  // the login manager's tool, looked up as `systemctl` is
     };
 
     SystemdUserBackend() : SystemdUserBackend(Options{}) {}
@@ -41,6 +44,14 @@ public:
 
 private:
     CommandResult systemctl(const std::vector<std::string>& arguments) const;
+    CommandResult loginctl(const std::vector<std::string>& arguments) const;
+    struct Lingering {
+        bool turnedOnHere = false;  // it was off, as far as the login manager could tell, and is on now
+        std::string note;           // why it could not be turned on
+    };
+    Lingering turnLingeringOn() const;
+    // Turns lingering off; what went wrong, or nothing.
+    std::string turnLingeringOff() const;
     bool succeeds(const std::vector<std::string>& arguments) const;
     // Properties of the service's unit (`names` separated by commas) by name, asked in one run; nothing
     // when systemctl failed.

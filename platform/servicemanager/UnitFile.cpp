@@ -49,6 +49,12 @@ bool IsUtf8(const std::string& text) {
     return true;
 }
 
+// The service manager reads no key that starts with "X-"; this one is for the removal.
+constexpr const char* kLingeringRecord =
+    "# Installing the service turned lingering on for the user (the user's service manager runs from\n"
+    "# the start of the system, without a login); removing it turns lingering off again.\n"
+    "X-Korvane-Lingering=turned-on-by-install\n";
+
 std::string DoublePercent(const std::string& text) {
     std::string out;
     for (const char c : text) {
@@ -85,14 +91,14 @@ std::optional<std::string> ExecStartValue(const std::string& program, std::strin
     return "\"" + DoublePercent(program) + "\"";
 }
 
-std::optional<std::string> UnitFileText(const ServiceDefinition& definition, std::string& problem) {
+std::optional<std::string> UnitFileText(const ServiceDefinition& definition, std::string& problem,
+                                        bool lingeringTurnedOn) {
     const auto execStart = ExecStartValue(definition.program, problem);
     if (!execStart)
         return std::nullopt;
     return "[Unit]\n"
            "Description=" +
-           DoublePercent(definition.displayName) +
-           "\n"
+           DoublePercent(definition.displayName) + "\n" + (lingeringTurnedOn ? kLingeringRecord : "") +
            "\n"
            "[Service]\n"
            "Type=notify\n"
@@ -105,6 +111,10 @@ std::optional<std::string> UnitFileText(const ServiceDefinition& definition, std
            "\n"
            "[Install]\n"
            "WantedBy=default.target\n";
+}
+
+bool RecordsLingeringTurnedOn(const std::string& unitText) {
+    return unitText.find(kLingeringRecord) != std::string::npos;
 }
 
 std::string UnitFileName(const std::string& service) {

@@ -14,7 +14,12 @@ namespace korvane {
 std::optional<std::string> ExecStartValue(const std::string& program, std::string& problem);
 
 // The whole unit file of the service; nothing when its program cannot be named (see ExecStartValue).
-std::optional<std::string> UnitFileText(const ServiceDefinition& definition, std::string& problem);
+// `lingeringTurnedOn` records in it that installing turned lingering on, for the removal to undo.
+std::optional<std::string> UnitFileText(const ServiceDefinition& definition, std::string& problem,
+                                        bool lingeringTurnedOn = false);
+
+// Whether a unit file records that installing turned lingering on.
+bool RecordsLingeringTurnedOn(const std::string& unitText);
 
 std::string UnitFileName(const std::string& service);
 

@@ -63,13 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
         LifeCase{"StartThenStop", {R::Stop}, {"start", "READY=1", "STOPPING=1", "stop"}},
         LifeCase{"PauseContinue",
                  {R::Pause, R::Continue, R::Stop},
-                 {"start", "READY=1", "pause", "continue", "STOPPING=1", "stop"}},
-        LifeCase{"StopWhilePaused", {R::Pause, R::Stop}, {"start", "READY=1", "pause", "STOPPING=1", "stop"}},
+                 {"start", "READY=1", "pause", "STATUS=Paused", "STATUS=", "continue", "STOPPING=1", "stop"}},
+        LifeCase{"StopWhilePaused",
+                 {R::Pause, R::Stop},
+                 {"start", "READY=1", "pause", "STATUS=Paused", "STOPPING=1", "stop"}},
         // A second pause would tell a main program that is not there to end; a continue
         // while running would start a second one.
         LifeCase{"RepeatsChangeNothing",
                  {R::Pause, R::Pause, R::Continue, R::Continue, R::Stop},
-                 {"start", "READY=1", "pause", "continue", "STOPPING=1", "stop"}},
+                 {"start", "READY=1", "pause", "STATUS=Paused", "STATUS=", "continue", "STOPPING=1", "stop"}},
         LifeCase{"ContinueWhileRunning", {R::Continue, R::Stop}, {"start", "READY=1", "STOPPING=1", "stop"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -30,6 +30,7 @@ ServiceProgramRig::ServiceProgramRig(bool withMainProgram) : manager_((root_ / "
     ::chmod((root_ / "runtime").c_str(), 0700);
     fs::create_directories(root_ / "bin");
     fs::create_symlink(FakeSystemctl::Program(), root_ / "bin" / "systemctl");
+    fs::create_symlink(FakeSystemctl::LoginctlProgram(), root_ / "bin" / "loginctl");
 
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text(*entry);

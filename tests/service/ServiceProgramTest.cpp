@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -68,6 +69,9 @@ TEST(ServiceProgram, PauseEndsTheMainProgramAndContinueStartsItAgain) {
     EXPECT_EQ(lines[2], kStopReceived);
     EXPECT_EQ(lines[3].substr(0, 6), "start ");
     EXPECT_EQ(lines[5], kStopReceived);
+    // The manager, which has no paused state, hears of the pause in the service's status.
+    ASSERT_TRUE(rig.waitUntilStopping());
+    EXPECT_EQ(rig.managerHeard(), (Lines{"READY=1", "STATUS=Paused", "STATUS=", "STOPPING=1"}));
 }
 
 // Nothing is sent while the service runs; a stop sends "stop" as the service stops and once more as the
@@ -98,7 +102,7 @@ TEST(ServiceProgram, WithoutMainProgramOrWindowTheServiceStillRunsAndStops) {
     ::kill(service, SIGTERM);
     EXPECT_EQ(rig.waitForEnd(service), 0);
     EXPECT_TRUE(rig.waitUntilStopping(0ms));
-    EXPECT_EQ(rig.managerHeard(), (Lines{"READY=1", "STOPPING=1"}));
+    EXPECT_EQ(rig.managerHeard(), (Lines{"READY=1", "STATUS=Paused", "STATUS=", "STOPPING=1"}));
     EXPECT_TRUE(rig.reportLines(1, 100ms).empty());
 }
 
@@ -221,6 +225,12 @@ TEST_P(ServiceInstallTest, RegistersAndStartsTheServiceAndSendsNoStop) {
                      "--user show --property=LoadState KorvaneSVC.service",
                      "--user show --property=ActiveState,StatusText KorvaneSVC.service",
                      "--user start --no-block KorvaneSVC.service"}));
+    // The user's manager, and the service with it, runs from the start of the system.
+    const std::string user = std::to_string(::geteuid());
+    EXPECT_EQ(rig.systemctl().loginctlCalls(),
+              (Lines{"show-user " + user + " --property=Linger --value", "enable-linger " + user}));
+    EXPECT_TRUE(rig.systemctl().lingering());
+    EXPECT_EQ(rig.errors(), "");
     EXPECT_TRUE(rig.commandsLeft().empty());
     EXPECT_TRUE(rig.reportLines(1, 100ms).empty());
     // The unit as written, read by the real service manager.
@@ -286,7 +296,21 @@ TEST(ServiceProgram, UninstallingRemovesTheServiceAndSendsStopOnceAtTheEnd) {
     EXPECT_EQ(rig.run({"-uninstall"}), 0) << rig.errors();
     EXPECT_EQ(rig.output(), "Service erfolgreich deinstalliert\n");
     EXPECT_FALSE(fs::exists(rig.unitFile()));
+    EXPECT_FALSE(rig.systemctl().lingering());  // as the installing found it
     EXPECT_EQ(rig.commandsLeft(), Lines{kStop});
+}
+
+// Installed all the same, with the login manager's refusal said after the success, even when silent.
+TEST(ServiceProgram, InstallingWhereLingeringIsRefusedSaysSo) {
+    ServiceProgramRig rig;
+    rig.systemctl().setLingeringRefused("Access denied");
+    EXPECT_EQ(rig.run({"-install", "-silent"}), 0);
+    EXPECT_EQ(rig.output(), "");
+    EXPECT_EQ(
+        rig.errors(),
+        "Lingering could not be enabled (Access denied): the service runs only while the user is logged "
+        "in.\n");
+    EXPECT_TRUE(fs::exists(rig.unitFile()));
 }
 
 TEST(ServiceProgram, UninstallingWhatIsNotInstalledFailsAndStillSendsStop) {

@@ -50,6 +50,22 @@ protected:
         parts.terminate = [this] { ++terminations_; };
         page_ = std::make_unique<ServicePage>(parts);
     }
+    // The page asking the user's service manager (played by `systemctl`, with the service installed) in
+    // the background, bound to the shown window.
+    void bindToTheUsersManager(const test::FakeSystemctl& systemctl) {
+        ::setenv("FAKE_SYSTEMCTL_DIR", systemctl.folder().c_str(), 1);
+        ::setenv("FAKE_SYSTEMCTL_UNITS", temp_.path().c_str(), 1);
+        temp_.write("KorvaneSVC.service", "[Service]\nExecStart=\"/opt/k/Korvane_svc\"\n");
+        ServicePageParts parts;
+        parts.backend = std::make_shared<SystemdUserBackend>(
+            SystemdUserBackend::Options{test::FakeSystemctl::Program(), temp_.path().string(), 30s});
+        parts.background = &background_;
+        parts.dialogs = &fakes_.dialogs;
+        parts.language = &fakes_.language;
+        page_ = std::make_unique<ServicePage>(parts);
+        bind();
+        form_.show();
+    }
     void bind(std::unique_ptr<StopChannelReceiver> channel = nullptr) {
         if (!page_)
             makePage(fakeBackground_);
@@ -179,20 +195,9 @@ TEST_F(QtServicePageTest, TheTerminateRequestEndsTheLoopWithoutTheClosing) {
 // shown when it comes.
 TEST_F(QtServicePageTest, ThePageStaysResponsiveWhileTheServiceManagerTakesItsTime) {
     test::FakeSystemctl systemctl;
-    ::setenv("FAKE_SYSTEMCTL_DIR", systemctl.folder().c_str(), 1);
-    ::setenv("FAKE_SYSTEMCTL_UNITS", temp_.path().c_str(), 1);
-    temp_.write("KorvaneSVC.service", "[Service]\nExecStart=\"/opt/k/Korvane_svc\"\n");
     systemctl.setActiveState("KorvaneSVC.service", "active");
     systemctl.setSlow("show", 10);
-    ServicePageParts parts;
-    parts.backend = std::make_shared<SystemdUserBackend>(
-        SystemdUserBackend::Options{test::FakeSystemctl::Program(), temp_.path().string(), 30s});
-    parts.background = &background_;
-    parts.dialogs = &fakes_.dialogs;
-    parts.language = &fakes_.language;
-    page_ = std::make_unique<ServicePage>(parts);
-    bind();
-    form_.show();
+    bindToTheUsersManager(systemctl);
 
     showSettingsPage();
     ASSERT_TRUE(processEventsUntil([&] { return systemctl.waiting("show"); }));
@@ -211,6 +216,18 @@ TEST_F(QtServicePageTest, ThePageStaysResponsiveWhileTheServiceManagerTakesItsTi
     systemctl.release();
     EXPECT_TRUE(processEventsUntil([&] { return panel()->text() == "T78"; }));
     EXPECT_EQ(systemctl.calls().size(), 1u);
+}
+
+// The service manager has no paused state; the paused service's status text shows the state the page
+// has for it.
+TEST_F(QtServicePageTest, APausedServiceShowsAsNotStarted) {
+    test::FakeSystemctl systemctl;
+    systemctl.setActiveState("KorvaneSVC.service", "active");
+    systemctl.setStatusText("KorvaneSVC.service", "Paused");
+    bindToTheUsersManager(systemctl);
+    showSettingsPage();
+    EXPECT_TRUE(processEventsUntil([&] { return panel()->text() == "T79"; }));
+    EXPECT_EQ(buttonsEnabled(), (std::vector<bool>{false, true, false, true}));
 }
 
 // --- What the service program says when it installs and removes the service ---------------------------
@@ -237,10 +254,14 @@ TEST_P(QtServiceOutcomeTest, TheServiceProgramsOwnWordsAreShownInTheBox) {
     serviceProgram_ = test::TempDir::read(KORVANE_BIN_DIR "/Korvane_svc");
     test::FakeSystemctl systemctl;
     test::TempDir bin;
-    if (std::string(c.manager) != "none")
+    if (std::string(c.manager) != "none") {
         fs::create_symlink(test::FakeSystemctl::Program(), bin / "systemctl");
+        fs::create_symlink(test::FakeSystemctl::LoginctlProgram(), bin / "loginctl");
+    }
     if (std::string(c.manager) == "down")
         systemctl.setDown();
+    if (std::string(c.manager) == "up, no lingering")
+        systemctl.setLingeringRefused("Access denied");
     const fs::path units = temp_ / "config/systemd/user";
     if (std::string(c.button) == "ToolButton4") {
         // Removing needs the service program beside Korvane, as an install left it.
@@ -285,6 +306,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OutcomeCase{"Installed", "ToolButton1", false, "up", BoxKind::Information,
                     "Service erfolgreich installiert", false},
+        OutcomeCase{
+            "InstalledWhereLingeringIsRefused", "ToolButton1", false, "up, no lingering",
+            BoxKind::Information,
+            "Service erfolgreich installiert\rLingering could not be enabled (Access denied): the service "
+            "runs only while the user is logged in.",
+            false},
         OutcomeCase{"InstallWithTheManagerDown", "ToolButton1", false, "down", BoxKind::Error,
                     "Failed to connect to bus: No medium found", false},
         OutcomeCase{"InstallWithoutAManager", "ToolButton1", false, "none", BoxKind::Error,

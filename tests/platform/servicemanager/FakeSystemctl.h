@@ -8,11 +8,15 @@
 
 namespace korvane::test {
 
-// The state folder of the stand-in for `systemctl --user` (see the script's head for its files).
+// The state folder of the stand-in for `systemctl --user` and of the stand-in for `loginctl`, which
+// keeps its state beside it (see the scripts' heads for their files).
 class FakeSystemctl {
 public:
     static std::string Program() {
         return KORVANE_SOURCE_DIR "/tests/platform/servicemanager/fake-systemctl";
+    }
+    static std::string LoginctlProgram() {
+        return KORVANE_SOURCE_DIR "/tests/platform/servicemanager/fake-loginctl";
     }
 
     const std::filesystem::path& folder() const { return state_.path(); }
@@ -37,6 +41,17 @@ public:
         return std::filesystem::exists(state_ / ("waiting-" + verb));
     }
     void release() const { state_.write("release", ""); }
+    // Lingering for the user: on or off, or not to be told; enabling and disabling it refused.
+    void setLingering(bool on) const {
+        if (on)
+            state_.write("linger", "");
+        else
+            std::filesystem::remove(state_ / "linger");
+    }
+    void setLingeringUnknown() const { state_.write("linger-unknown", ""); }
+    void setLingeringRefused(const std::string& message) const { state_.write("linger-refused", message); }
+    bool lingering() const { return std::filesystem::exists(state_ / "linger"); }
+    std::vector<std::string> loginctlCalls() const;
     bool enabled(const std::string& unit) const {
         return std::filesystem::exists(state_ / ("enabled-" + unit));
     }

@@ -27,7 +27,8 @@ protected:
         ::setenv("FAKE_SYSTEMCTL_UNITS", units_.path().c_str(), 1);
     }
     SystemdUserBackend backend() const {
-        return SystemdUserBackend({test::FakeSystemctl::Program(), units_.path().string(), 10s});
+        return SystemdUserBackend({test::FakeSystemctl::Program(), units_.path().string(), 10s,
+                                   test::FakeSystemctl::LoginctlProgram()});
     }
     void installUnit() const { units_.write(kUnit, "[Service]\nExecStart=\"/opt/k/Korvane_svc\"\n"); }
     fs::path unitFile() const { return units_ / kUnit; }
@@ -168,7 +169,7 @@ TEST_F(SystemdUserBackendTest, RegisteringWritesTheUnitAndEnablesIt) {
     const RegistrationResult result = b.registerService(definition());
     ASSERT_EQ(result.outcome, RegistrationResult::Outcome::Done) << result.error;
     std::string problem;
-    EXPECT_EQ(test::TempDir::read(unitFile()), *UnitFileText(definition(), problem));
+    EXPECT_EQ(test::TempDir::read(unitFile()), *UnitFileText(definition(), problem, true));
     struct stat info {};
     ASSERT_EQ(::stat(unitFile().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
@@ -181,7 +182,8 @@ TEST_F(SystemdUserBackendTest, RegisteringWritesTheUnitAndEnablesIt) {
 TEST_F(SystemdUserBackendTest, RegisteringMakesTheUnitFolder) {
     const fs::path folder = units_ / "config" / "systemd" / "user";
     ::setenv("FAKE_SYSTEMCTL_UNITS", folder.c_str(), 1);
-    SystemdUserBackend b({test::FakeSystemctl::Program(), folder.string(), 10s});
+    SystemdUserBackend b(
+        {test::FakeSystemctl::Program(), folder.string(), 10s, test::FakeSystemctl::LoginctlProgram()});
     EXPECT_EQ(b.registerService(definition()).outcome, RegistrationResult::Outcome::Done);
     EXPECT_TRUE(fs::exists(folder / kUnit));
 }
@@ -203,6 +205,79 @@ TEST_F(SystemdUserBackendTest, AFailedEnableLeavesNoHalfRegistration) {
     EXPECT_EQ(result.error, "Failed to enable unit: Access denied");
     EXPECT_FALSE(fs::exists(unitFile()));
     EXPECT_EQ(systemctl_.calls().back(), "--user daemon-reload");
+    EXPECT_FALSE(systemctl_.lingering());  // turned off again, as it was
+}
+
+// --- Lingering: the user's manager, and so the service, runs from the start of the system ---------------
+
+struct LingeringCase {
+    const char* name;
+    const char* before;  // "on", "off", or "unknown" (the login manager cannot tell)
+    bool refused;        // the login manager refuses to change it
+    bool onWhileInstalled;
+    std::string installNote;
+    bool onAfterRemoval;
+};
+
+void PrintTo(const LingeringCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SystemdUserLingeringTest : public SystemdUserBackendTest,
+                                 public ::testing::WithParamInterface<LingeringCase> {};
+
+TEST_P(SystemdUserLingeringTest, InstallingTurnsItOnAndRemovingLeavesItAsInstallingFoundIt) {
+    const LingeringCase& c = GetParam();
+    systemctl_.setLingering(std::string(c.before) == "on");
+    if (std::string(c.before) == "unknown")
+        systemctl_.setLingeringUnknown();
+    if (c.refused)
+        systemctl_.setLingeringRefused("Access denied");
+    SystemdUserBackend b = backend();
+
+    const RegistrationResult installed = b.registerService(definition());
+    ASSERT_EQ(installed.outcome, RegistrationResult::Outcome::Done) << installed.error;
+    EXPECT_EQ(installed.note, c.installNote);
+    EXPECT_EQ(systemctl_.lingering(), c.onWhileInstalled);
+    EXPECT_TRUE(systemctl_.enabled(kUnit));
+
+    const RegistrationResult removed = b.deleteService("KorvaneSVC");
+    ASSERT_EQ(removed.outcome, RegistrationResult::Outcome::Done) << removed.error;
+    EXPECT_EQ(removed.note, "");
+    EXPECT_EQ(systemctl_.lingering(), c.onAfterRemoval);
+}
+
+const std::string kRefusedNote =
+    "Lingering could not be enabled (Access denied): the service runs only while the user is logged in.";
+
+INSTANTIATE_TEST_SUITE_P(Cases, SystemdUserLingeringTest,
+                         ::testing::Values(LingeringCase{"WasOff", "off", false, true, "", false},
+                                           LingeringCase{"WasOn", "on", false, true, "", true},
+                                           // Removing cannot tell whether installing turned it on: it stays.
+                                           LingeringCase{"CannotTell", "unknown", false, true, "", true},
+                                           LingeringCase{"Refused", "off", true, false, kRefusedNote, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SystemdUserBackendTest, ALingeringThatCannotBeTurnedOffAgainIsSaidButTheServiceIsRemoved) {
+    SystemdUserBackend b = backend();
+    ASSERT_EQ(b.registerService(definition()).outcome, RegistrationResult::Outcome::Done);
+    systemctl_.setLingeringRefused("Access denied");
+    const RegistrationResult removed = b.deleteService("KorvaneSVC");
+    EXPECT_EQ(removed.outcome, RegistrationResult::Outcome::Done);
+    EXPECT_EQ(removed.note,
+              "Lingering, which the installation enabled, could not be disabled (Access denied).");
+    EXPECT_FALSE(fs::exists(unitFile()));
+}
+
+TEST_F(SystemdUserBackendTest, WithoutALoginManagerTheServiceIsInstalledAndThatIsSaid) {
+    SystemdUserBackend b(
+        {test::FakeSystemctl::Program(), units_.path().string(), 10s, "korvane-no-loginctl"});
+    const RegistrationResult installed = b.registerService(definition());
+    EXPECT_EQ(installed.outcome, RegistrationResult::Outcome::Done);
+    EXPECT_EQ(
+        installed.note,
+        "Lingering could not be enabled (loginctl could not be started): the service runs only while the "
+        "user is logged in.");
 }
 
 TEST_F(SystemdUserBackendTest, RegisteringAProgramTheManagerCannotRunWritesNothing) {

@@ -61,6 +61,25 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"Umlauts", "Programme/Grüße", "\"<dir>/Programme/Grüße/Korvane_svc\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What installing records of lingering is for the removal alone: the service manager reads past it.
+TEST(UnitFileText, RecordsThatInstallingTurnedLingeringOnWhereTheManagerReadsPastIt) {
+    test::TempDir temp;
+    fs::copy_file("/bin/true", temp / "Korvane_svc");
+    std::string problem;
+    const ServiceDefinition definition{"KorvaneSVC", "Korvane", (temp / "Korvane_svc").string()};
+    const auto plain = UnitFileText(definition, problem);
+    const auto recording = UnitFileText(definition, problem, true);
+    ASSERT_TRUE(plain && recording);
+    EXPECT_FALSE(RecordsLingeringTurnedOn(*plain));
+    EXPECT_TRUE(RecordsLingeringTurnedOn(*recording));
+    EXPECT_NE(recording->find("\nType=notify\n"), std::string::npos);
+    test::TempDir units;
+    const test::UnitVerdict verdict = test::VerifyUnitFile(units.write("KorvaneSVC.service", *recording));
+    if (!verdict.managerCouldRun)
+        GTEST_SKIP() << "systemd-analyze cannot set up a service manager here: " << verdict.complaints;
+    EXPECT_TRUE(verdict.accepted) << verdict.complaints;
+}
+
 struct RefusedCase {
     const char* name;
     std::string program;
