@@ -45,7 +45,7 @@ inline constexpr int kSettingsPageIndex = 2;
 class ServicePage final : public ServiceControl {
 public:
     explicit ServicePage(ServicePageParts parts) : parts_(std::move(parts)) {}
-    // What the background work hands back after this is dropped.
+    // Drops whatever the background work hands back later.
     ~ServicePage() override;
     ServicePage(const ServicePage&) = delete;
     ServicePage& operator=(const ServicePage&) = delete;

@@ -11,7 +11,7 @@
 namespace korvane {
 
 // For tests: a service manager in memory that records every request. A request taken moves the
-// service to its final state at once.
+// service to its final state at once. One thread at a time may use it.
 class FakeServiceBackend final : public ServiceBackend {
 public:
     bool connect() override {

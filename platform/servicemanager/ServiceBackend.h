@@ -28,7 +28,8 @@ struct ServiceStatus {
 };
 
 // The service manager that runs the service program, reduced to what the program asks of it. Every
-// operation answers at once; none waits for a service to reach a state.
+// operation answers at once; none waits for a service to reach a state. Operations may be asked from
+// several threads at once.
 class ServiceBackend {
 public:
     virtual ~ServiceBackend() = default;
@@ -44,7 +45,7 @@ public:
     // Nothing when the state cannot be read.
     virtual std::optional<ServiceState> state(const std::string& service) = 0;
     // Whether the service is installed and its state, in one question; nothing when the manager does not
-    // answer. It may be asked from another thread than the other operations.
+    // answer.
     virtual std::optional<ServiceStatus> status(const std::string& service) = 0;
 
     // Registration for starting with the system, as far as the user may have it, and its removal.

@@ -150,8 +150,8 @@ bool SystemdUserBackend::exists(const std::string& service) {
 }
 
 bool SystemdUserBackend::start(const std::string& service) {
-    // The manager takes a start of a service that runs as done, also of one that is paused and runs
-    // nothing: a paused service is not started, as it could not be where services can pause.
+    // The manager takes the start of an active service as done, also of a paused one that runs nothing;
+    // a manager with a paused state of its own refuses it, and so does this one.
     if (state(service) == ServiceState::Paused)
         return false;
     return succeeds({"start", "--no-block", UnitFileName(service)});
