@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,11 +24,7 @@ QString Shown(const std::string& text) {
 
 QtWindowTextTarget::QtWindowTextTarget(QWidget* root, Hooks hooks) : root_(root), hooks_(std::move(hooks)) {}
 
-QtWindowTextTarget::~QtWindowTextTarget() {
-    // A failure between the two halves must not leave the hourglass behind for good.
-    while (busyDepth_ > 0)
-        setBusyCursor(false);
-}
+QtWindowTextTarget::~QtWindowTextTarget() = default;
 
 template <class T>
 T* QtWindowTextTarget::find(const std::string& name) const {
@@ -110,13 +105,7 @@ void QtWindowTextTarget::pageControlChange() {
 }
 
 void QtWindowTextTarget::setBusyCursor(bool busy) {
-    if (busy) {
-        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        ++busyDepth_;
-    } else if (busyDepth_ > 0) {
-        QApplication::restoreOverrideCursor();
-        --busyDepth_;
-    }
+    busy_.show(busy);
 }
 
 void QtWindowTextTarget::repaint() {

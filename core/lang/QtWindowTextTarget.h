@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "BusyCursor.h"
 #include "WindowTextTarget.h"
 
 class QAbstractButton;
@@ -43,7 +44,7 @@ private:
 
     QWidget* root_;
     Hooks hooks_;
-    int busyDepth_ = 0;
+    BusyCursor busy_;
 };
 
 }  // namespace korvane

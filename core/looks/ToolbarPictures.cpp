@@ -4,10 +4,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 
+#include "AsciiText.h"
 #include "DisabledPictures.h"
 
 namespace korvane {
@@ -307,13 +306,6 @@ QImage DrawLanguageButton() {
     return c.take();
 }
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    return out;
-}
-
 }  // namespace
 
 QImage DrawToolbarPicture(int index) {
@@ -321,7 +313,7 @@ QImage DrawToolbarPicture(int index) {
 }
 
 std::optional<QImage> DrawnPictures::picture(std::string_view name) {
-    const std::string lower = Lower(name);
+    const std::string lower = ToAsciiLower(name);
     if (lower == "lngbtn")
         return DrawLanguageButton();
     if (lower.size() < 2 || lower[0] != 'e')

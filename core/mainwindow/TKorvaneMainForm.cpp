@@ -33,7 +33,6 @@ namespace korvane {
 namespace {
 
 constexpr const char* kMutexName = "TovelinKorvane";
-constexpr const char* kProgramTitle = "Korvane";
 constexpr int kSettingsPage = 2;
 // The window as it was designed: its size on opening and the smallest it may get. Where this platform's
 // fonts and looks need more room, what the pages ask for governs instead.
@@ -358,7 +357,7 @@ void TKorvaneMainForm::warningBox(const std::string& text) {
 }
 
 void TKorvaneMainForm::errorBox(const std::string& text) {
-    parts_.dialogs->messageBox(BoxKind::Error, text, {BoxButton::Ok}, BoxButton::Ok, kProgramTitle);
+    parts_.dialogs->errorBox(text);
 }
 
 std::string TKorvaneMainForm::text(int id) {
@@ -556,11 +555,7 @@ void TKorvaneMainForm::JobEffects::setTestButtonEnabled(bool enabled) {
 }
 
 void TKorvaneMainForm::JobEffects::setBusyCursor(bool busy) {
-    if (busy) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    } else {
-        QApplication::restoreOverrideCursor();
-    }
+    busy_.show(busy);
 }
 
 void TKorvaneMainForm::JobEffects::showLogPage() {

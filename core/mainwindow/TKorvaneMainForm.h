@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "BusyCursor.h"
 #include "LogBuffer.h"
 #include "LogWriter.h"
 #include "MainFormParts.h"
@@ -189,6 +190,7 @@ private:
 
     private:
         TKorvaneMainForm& form_;
+        BusyCursor busy_;
     } jobEffects_{*this};
     PullJob pullJob_;
     std::unique_ptr<QtPullEditor> pullEditor_;

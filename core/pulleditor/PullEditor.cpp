@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "AccountMatch.h"
-#include "ProgramNames.h"
 
 namespace korvane {
 
@@ -305,7 +304,7 @@ void PullEditor::saveSettingsReporting() {
     try {
         parts_.saveSettings();
     } catch (const std::exception& e) {
-        parts_.dialogs->messageBox(BoxKind::Error, e.what(), {BoxButton::Ok}, BoxButton::Ok, names::kKorvane);
+        parts_.dialogs->errorBox(e.what());
     }
 }
 

@@ -93,7 +93,7 @@ void ServicePage::ToolButton1Click() {
         window_->saveSettings();
     } catch (const std::exception& e) {
         // As for any handler: the failure is shown and the installing goes no further.
-        parts_.dialogs->messageBox(BoxKind::Error, e.what(), {BoxButton::Ok}, BoxButton::Ok, names::kKorvane);
+        parts_.dialogs->errorBox(e.what());
         return;
     }
     runServiceProgram(

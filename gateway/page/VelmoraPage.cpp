@@ -2,10 +2,6 @@
 
 namespace korvane {
 
-namespace {
-constexpr const char* kProgramTitle = "Korvane";
-}  // namespace
-
 VelmoraPage::VelmoraPage(GatewayPageParts parts) : parts_(std::move(parts)) {}
 
 // The gateways go before the parts they report to.
@@ -30,7 +26,7 @@ void VelmoraPage::Handle(const std::function<void()>& handler) {
 }
 
 void VelmoraPage::reportFailure(const std::exception& failure) {
-    parts_.dialogs->messageBox(BoxKind::Error, failure.what(), {BoxButton::Ok}, BoxButton::Ok, kProgramTitle);
+    parts_.dialogs->errorBox(failure.what());
 }
 
 }  // namespace korvane

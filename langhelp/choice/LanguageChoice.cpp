@@ -16,7 +16,6 @@ namespace korvane {
 
 namespace {
 
-constexpr const char* kProgramTitle = "Korvane";
 constexpr int kLanguageWindowCaption = 118;
 constexpr int kCloseCaption = 119;
 constexpr int kExtractCaption = 120;
@@ -105,7 +104,7 @@ void LanguageChoice::rebuildList() {
 }
 
 void LanguageChoice::showError(const std::string& message) {
-    web_.dialogs->messageBox(BoxKind::Error, message, {BoxButton::Ok}, BoxButton::Ok, kProgramTitle);
+    web_.dialogs->errorBox(message);
 }
 
 }  // namespace korvane

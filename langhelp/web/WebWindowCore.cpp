@@ -16,7 +16,6 @@ namespace korvane {
 namespace {
 
 constexpr const char* kHelpSection = "Help";
-constexpr const char* kProgramTitle = "Korvane";
 constexpr mode_t kPackFileMode = 0644;
 constexpr int kLanguageCode = 122;
 constexpr int kLanguageWindowCaption = 118;
@@ -187,7 +186,7 @@ void WebWindowCore::WorkEnd() {
 }
 
 void WebWindowCore::showError(const std::string& message) {
-    parts_.dialogs->messageBox(BoxKind::Error, message, {BoxButton::Ok}, BoxButton::Ok, kProgramTitle);
+    parts_.dialogs->errorBox(message);
 }
 
 }  // namespace korvane

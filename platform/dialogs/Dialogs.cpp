@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ProgramNames.h"
 #include "Utf8.h"
 
 namespace korvane {
@@ -56,6 +57,10 @@ const std::string& DialogTexts::title(BoxKind kind) const {
             return get(8);
     }
     return get(0);
+}
+
+void Dialogs::errorBox(const std::string& text) {
+    messageBox(BoxKind::Error, text, {BoxButton::Ok}, BoxButton::Ok, names::kKorvane);
 }
 
 std::string Dialogs::displayText(const std::string& text) {

@@ -60,6 +60,10 @@ public:
     virtual std::optional<std::string> chooseSaveFile(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> chooseOpenFile(const FileDialogRequest& request) = 0;
 
+    // The program's box for a failure that stopped what the user asked for: the failure's text, one OK
+    // button, the program's name as its title.
+    void errorBox(const std::string& text);
+
     DialogTexts& texts() { return texts_; }
     const DialogTexts& texts() const { return texts_; }
 
