@@ -208,6 +208,20 @@ TEST_F(EndToEnd, RefusedMethodReachesTheMailProgram) {
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "AUTH CRAM-MD5"), 1);
 }
 
+// The account's password is wrong: the server refuses it, and the mail program gets the server's refusal as
+// the answer to its greeting, with each method.
+TEST_F(EndToEnd, WrongPasswordReachesTheMailProgramAsTheServersRefusal) {
+    gateway->Password = "not the password";
+    for (const TLoginType login : {TLoginType::lPlain, TLoginType::lLogin, TLoginType::lCramMD5}) {
+        SCOPED_TRACE(static_cast<int>(login));
+        gateway->Login = login;
+        const Program swaks = Swaks();
+        EXPECT_NE(swaks.exitCode, 0);
+        EXPECT_NE(swaks.output.find("<** 535 "), std::string::npos) << swaks.output;
+    }
+    EXPECT_TRUE(server->Messages().empty());
+}
+
 // An account that asks for its password: the typed one authenticates.
 TEST_F(EndToEnd, TypedPassword) {
     gateway->EnterPassword = true;

@@ -228,7 +228,8 @@ def main():
             and auth_data.login == options.auth_user.encode()
             and auth_data.password == options.auth_password.encode()
         )
-        return AuthResult(success=good, auth_data=auth_data if good else None)
+        # Not handled: a refusal is answered with 535, as a real server answers a wrong password.
+        return AuthResult(success=good, handled=False, auth_data=auth_data if good else None)
 
     def make_session():
         settings = dict(
