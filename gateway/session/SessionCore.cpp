@@ -326,14 +326,12 @@ void SessionCore::handleServerPiece(const std::string& piece) {
     while (!passThrough_ && !ended_ && generation == generation_) {
         const ReplyScanner::Step step = replies_.scan(std::string_view(handshake_).substr(handshakeScanned_));
         handshakeScanned_ += step.consumed;
-        std::string code = replies_.lastCode();
         if (!step.replyEnded) {
-            if (handshake_.size() < settings_.maxReply)
-                return;
-            // A server that never ends its reply is taken at its word so far, rather than buffered forever.
-            code = handshake_.substr(0, 3);
-            replies_ = ReplyScanner();
+            if (handshake_.size() >= settings_.maxReply)
+                failHandshake();
+            return;
         }
+        const std::string code = replies_.lastCode();
         std::string reply = handshake_.substr(0, handshakeScanned_);
         handshake_.erase(0, handshakeScanned_);
         handshakeScanned_ = 0;
@@ -344,6 +342,20 @@ void SessionCore::handleServerPiece(const std::string& piece) {
         rest.swap(handshake_);
         forwardToClient(rest);
     }
+}
+
+// A reply that does not end within the limit cannot be judged, nor passed on as an answer: the session ends
+// with an answer of its own instead of the server's.
+void SessionCore::failHandshake() {
+    serverOpen_ = false;
+    online_ = false;
+    serverQueue_.clear();
+    pendingServer_ = 0;
+    handshake_.clear();
+    handshakeScanned_ = 0;
+    io_.sendToClient(std::string(kReplyTooLong));
+    io_.report(true, std::string(kDisconnected));
+    io_.closeClient();
 }
 
 void SessionCore::handleHandshakeReply(const std::string& reply, const std::string& code) {

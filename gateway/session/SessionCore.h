@@ -20,7 +20,7 @@ struct SessionSettings {
     TextLookup texts;
     // Longer lines from the mail program are passed on in pieces, unchanged.
     std::size_t maxLine = 64 * 1024;
-    // A server reply that grows beyond this during the handshake is taken as it is.
+    // A server reply that grows beyond this during the handshake ends the session.
     std::size_t maxReply = 64 * 1024;
 };
 
@@ -59,6 +59,8 @@ public:
     static constexpr std::string_view kSyntaxError = "500 Syntax error, command unrecognized\r\n";
     static constexpr std::string_view kPromptFailed = "500 Password entering cancelled or timed-out\r\n";
     static constexpr std::string_view kDisconnected = "Disconnected.";
+    static constexpr std::string_view kReplyTooLong =
+        "421 Reply of the SMTP server too long, closing connection\r\n";
 
 private:
     // Where the mail program's stream stands while relaying.
@@ -77,6 +79,7 @@ private:
 
     void handleServerPiece(const std::string& piece);
     void handleHandshakeReply(const std::string& reply, const std::string& code);
+    void failHandshake();
     void sendAuthMessage(AuthMessage message);
     void finishServer();
     bool clientAwaitsServer() const;

@@ -11,6 +11,7 @@
 #include "GatewayFixture.h"
 #include "LoopClient.h"
 #include "ScriptedPeer.h"
+#include "SessionCore.h"
 #include "TMailGateway.h"
 
 namespace korvane {
@@ -200,6 +201,20 @@ TEST_F(RelayFixture, ServerResetsInTheMiddleOfALargeMessage) {
         EXPECT_TRUE(client.waitClosed(60000));
         EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; }));
     }
+}
+
+// A server whose greeting never ends: the mail program gets the gateway's answer, then its connection closes.
+TEST_F(RelayFixture, EndlessGreetingEndsTheSessionWithAnAnswer) {
+    std::string greeting;
+    while (greeting.size() < 100'000)
+        greeting += "220-" + std::string(70, 'g') + "\r\n";
+    ScriptedPeer peer;
+    peer.send(greeting);
+    start(peer);
+    LoopClient client(gateway->LocalPort);
+    client.send("EHLO pc1\r\n");
+    ASSERT_TRUE(client.waitClosed());
+    EXPECT_EQ(client.received(), "220 Velmora ready\r\n" + std::string(SessionCore::kReplyTooLong));
 }
 
 // An account that asks for its password: the session waits for the prompt without holding up the gateway,

@@ -306,5 +306,41 @@ TEST(SessionHandshake, OverlongLineBeforeRelayingIsRefusedOnce) {
     EXPECT_EQ(h.io.toServer, "HELO pc1\r\n");
 }
 
+// A reply of the server that does not end within the limit, in any step of the handshake, ends the session
+// with the gateway's own answer: nothing of the reply reaches the mail program, nothing more goes to the
+// server.
+TEST(SessionHandshake, ReplyTooLongEndsTheHandshake) {
+    const std::string endless = "250-" + std::string(120, 'x') + "\r\n";
+    const struct {
+        const char* name;
+        TLoginType login;
+        std::vector<std::string> before;  // the complete replies before the long one
+        std::string sentBefore;
+    } cases[] = {
+        {"greeting", TLoginType::lPlain, {}, ""},
+        {"reply to EHLO", TLoginType::lPlain, {kGreeting}, "EHLO pc1\r\n"},
+        {"AUTH prompt", TLoginType::lLogin, {kGreeting, kEhloReply}, "EHLO pc1\r\nAUTH LOGIN\r\n"},
+    };
+    for (const auto& c : cases) {
+        SessionSettings settings = test::TestSettings();
+        settings.maxReply = 200;
+        Harness h(TestAccount(c.login), settings);
+        h.core->clientData("EHLO pc1\r\n");
+        for (const auto& reply : c.before)
+            h.core->serverData(reply);
+        h.core->serverData(endless);
+        EXPECT_EQ(h.io.closes, 0) << c.name;  // within the limit it may still end
+        h.core->serverData(endless);
+        EXPECT_EQ(h.io.toClient, SessionCore::kReplyTooLong) << c.name;
+        EXPECT_EQ(h.io.closes, 1) << c.name;
+        EXPECT_EQ(h.io.reports.back(), (Report{true, "Disconnected."})) << c.name;
+        EXPECT_FALSE(h.core->online()) << c.name;
+
+        h.core->serverData("250 the end at last\r\n");
+        EXPECT_EQ(h.io.toClient, SessionCore::kReplyTooLong) << c.name;
+        EXPECT_EQ(h.io.toServer, c.sentBefore) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace korvane
