@@ -39,6 +39,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void fitCaptions();
+
     std::unique_ptr<Ui::TfrmPassword> ui_;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltInTexts.h"
 #include "QtPasswordPrompter.h"
 
 namespace korvane {
@@ -62,6 +63,33 @@ TEST(TfrmPassword, ControlsTextsAndWindow) {
     EXPECT_EQ(form.findChild<QLabel*>("lblUser")->text(), "user");
     EXPECT_TRUE(form.CloseTimer.isActive());
     EXPECT_EQ(form.CloseTimer.interval(), 20000);
+}
+
+// With the program's own German texts, on the offscreen window: the 8-point font, every caption whole and
+// clear of the values beside it, everything inside the window, and the password shown as asterisks.
+TEST(TfrmPassword, CaptionsWholeAndPasswordMasked) {
+    TfrmPassword form([](int id) { return std::string(BuiltInText(id).value_or("")); });
+    form.showAccount("20240101120000", "smtp.example.net", "user");
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.font().pointSize(), 8);
+    const auto* valueColumn = form.findChild<QLabel*>("lblAccount");
+    for (const char* name : {"lblAccountD", "lblServerD", "lblUserD", "lblPasswordD"}) {
+        const auto* caption = form.findChild<QLabel*>(name);
+        ASSERT_NE(caption, nullptr) << name;
+        EXPECT_TRUE(caption->font().bold()) << name;
+        EXPECT_EQ(caption->font().pointSize(), 8) << name;
+        EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->contentsRect().width())
+            << name << ": " << caption->text().toStdString();
+        EXPECT_LT(caption->geometry().right(), valueColumn->x()) << name;
+    }
+    for (const QWidget* child : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(form.rect().contains(child->geometry())) << child->objectName().toStdString();
+
+    auto* edit = form.findChild<QLineEdit*>("edtPassword");
+    QTest::keyClicks(edit, "s3cret");
+    EXPECT_EQ(edit->displayText(), "******");
+    EXPECT_EQ(form.password(), "s3cret");
 }
 
 // Each way the prompt can end, with the answer the session gets.
