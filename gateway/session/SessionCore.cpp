@@ -292,6 +292,17 @@ void SessionCore::finishServer() {
     serverEof_ = false;
     if (ended_ || !serverOpen_)
         return;
+    const bool awaited = clientAwaitsServer();
+    forgetServer();
+    io_.report(true, std::string(kDisconnected));
+    // A mail program in the middle of a message or waiting for an answer would wait for ever; one that has
+    // its answers (after QUIT, say) ends the session itself.
+    if (awaited && !ended_ && !aborted_)
+        io_.closeClient();
+}
+
+// Nothing more of the server connection is handled.
+void SessionCore::forgetServer() {
     serverOpen_ = false;
     online_ = false;
     inAttachment_ = false;
@@ -299,12 +310,6 @@ void SessionCore::finishServer() {
     pendingServer_ = 0;
     handshake_.clear();
     handshakeScanned_ = 0;
-    const bool awaited = clientAwaitsServer();
-    io_.report(true, std::string(kDisconnected));
-    // A mail program in the middle of a message or waiting for an answer would wait for ever; one that has
-    // its answers (after QUIT, say) ends the session itself.
-    if (awaited && !ended_ && !aborted_)
-        io_.closeClient();
 }
 
 bool SessionCore::clientAwaitsServer() const {
@@ -347,12 +352,7 @@ void SessionCore::handleServerPiece(const std::string& piece) {
 // A reply that does not end within the limit cannot be judged, nor passed on as an answer: the session ends
 // with an answer of its own instead of the server's.
 void SessionCore::failHandshake() {
-    serverOpen_ = false;
-    online_ = false;
-    serverQueue_.clear();
-    pendingServer_ = 0;
-    handshake_.clear();
-    handshakeScanned_ = 0;
+    forgetServer();
     io_.sendToClient(std::string(kReplyTooLong));
     io_.report(true, std::string(kDisconnected));
     io_.closeClient();

@@ -82,6 +82,7 @@ private:
     void failHandshake();
     void sendAuthMessage(AuthMessage message);
     void finishServer();
+    void forgetServer();
     bool clientAwaitsServer() const;
     void deliverAuthAnswer(const std::string& reply);
     void forwardToClient(std::string_view bytes);
