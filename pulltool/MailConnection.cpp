@@ -84,10 +84,7 @@ bool MailConnection::Flush() {
 }
 
 bool MailConnection::Queue(std::string_view bytes) {
-    if (sendFailed_)
-        return false;
-    queued_.append(bytes);
-    return queued_.size() < kQueueLimit || Flush();
+    return QueueWith([bytes](std::string& queue) { queue.append(bytes); });
 }
 
 bool MailConnection::Send(std::string_view bytes) {
@@ -98,6 +95,8 @@ bool MailConnection::Send(std::string_view bytes) {
 }
 
 long MailConnection::Receive(char* into, std::size_t capacity) {
+    if (beforeReceive_)
+        beforeReceive_();
     for (;;) {
         const ssize_t n = ::recv(socket_, into, capacity, 0);
         if (n < 0 && errno == EINTR)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,7 @@
 
 namespace korvane::oskelt {
 
-// A blocking TCP client connection to a mail server: line reading through a 4096-byte receive buffer and
+// A blocking TCP client connection to a mail server: line reading through a large receive buffer and
 // sends that either go out whole or fail. It has no time-outs of its own; the watchdog ends a step that
 // waits too long.
 //
@@ -36,13 +37,25 @@ public:
     // Adds to the queue, sending when it has grown large; the queue goes out with the next Send or Flush.
     // Lets a message's lines leave in large writes while the bytes on the wire stay the same.
     bool Queue(std::string_view bytes);
+    // The same, with `write` appending straight to the queue, so the bytes are not copied once more.
+    template <class Write>
+    bool QueueWith(Write&& write) {
+        if (sendFailed_)
+            return false;
+        write(queued_);
+        return queued_.size() < kQueueLimit || Flush();
+    }
     bool Flush();
     // Gives the connection up: nothing queued or later is sent, and the peer sees the connection close.
     void Abort();
 
-    std::size_t ReadLine(std::string& piece, std::size_t size, bool& terminated,
-                         std::string_view terminator = "\r\n") {
-        return reader_.ReadLine(piece, size, terminated, terminator);
+    // While set, `flush` runs before every receive: what waits to go out elsewhere leaves before this
+    // connection may wait for more. Empty: nothing.
+    void FlushBeforeReceive(std::function<void()> flush) { beforeReceive_ = std::move(flush); }
+
+    LinePiece ReadPiece(std::size_t size) { return reader_.ReadPiece(size); }
+    std::size_t ReadLine(std::string& piece, std::size_t size, bool& terminated) {
+        return reader_.ReadLine(piece, size, terminated);
     }
     int GetChar() { return reader_.GetChar(); }
     LineReader& reader() { return reader_; }
@@ -64,6 +77,7 @@ private:
     bool connected_ = false;
     bool sendFailed_ = false;
     std::string queued_;
+    std::function<void()> beforeReceive_;
     LineReader reader_;
 };
 

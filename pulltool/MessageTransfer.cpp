@@ -11,15 +11,18 @@ namespace korvane::oskelt {
 
 namespace {
 
-// One line piece read from the POP3 server. Only a whole line (its first piece, terminated) can be the
-// empty line that ends the header or the "." line that ends the message.
+// One line piece read from the POP3 server, its bytes good until the next read. Only a whole line (its
+// first piece, terminated) can be the empty line that ends the header or the "." line that ends the
+// message.
 struct Piece {
-    std::string bytes;
+    std::string_view bytes;
     bool first = true;
     bool terminated = false;
 
     bool Read(MailConnection& pop) {
-        pop.ReadLine(bytes, kLineBufferSize, terminated);
+        const LinePiece read = pop.ReadPiece(kLineBufferSize);
+        bytes = read.bytes;
+        terminated = read.terminated;
         return terminated || !pop.ended();
     }
     bool IsWholeLine(std::string_view text) const { return first && terminated && bytes == text; }
@@ -137,7 +140,19 @@ bool TransferMessage(MailConnection& pop, MailConnection& smtp, int32_t number, 
     }
 
     run.Step("sending msg header to smtp server");
-    smtp.Send(header);
+    if (messageEnded) {
+        smtp.Send(header);
+    } else {
+        // The header goes out with the body's lines in large writes: whatever is queued leaves when the
+        // message is complete, when the queue has grown large, and before every wait for more of the
+        // message, so the SMTP server is never kept waiting on bytes that are here.
+        smtp.Queue(header);
+    }
+    pop.FlushBeforeReceive([&smtp] { smtp.Flush(); });
+    struct StopFlushing {
+        MailConnection& pop;
+        ~StopFlushing() { pop.FlushBeforeReceive({}); }
+    } stopFlushing{pop};
     piece = Piece{};
     while (!messageEnded) {
         run.Step("reading line of message from pop server");
@@ -148,15 +163,12 @@ bool TransferMessage(MailConnection& pop, MailConnection& smtp, int32_t number, 
             return false;
         }
         run.Step("sending line of message to smtp server");
-        std::string wire;
-        encoder.Append(wire, piece.bytes, piece.first, piece.terminated);
-        messageEnded = piece.IsWholeLine(".");
+        smtp.QueueWith(
+            [&](std::string& queue) { encoder.Append(queue, piece.bytes, piece.first, piece.terminated); });
         // Lines leave in large writes; the end line goes out at once, since the reply waits on it.
-        if (messageEnded) {
-            smtp.Send(wire);
-        } else {
-            smtp.Queue(wire);
-        }
+        messageEnded = piece.IsWholeLine(".");
+        if (messageEnded)
+            smtp.Flush();
         piece.Next();
     }
 

@@ -20,7 +20,7 @@ struct RunContext {
     std::function<void()> startWatchdog;
     std::string replyText;
 
-    void Step(std::string_view text) { activity.SetActivity(text); }
+    void Step(const char* text) { activity.SetActivity(text); }
 };
 
 }  // namespace korvane::oskelt

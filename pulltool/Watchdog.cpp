@@ -11,10 +11,9 @@ Watchdog::~Watchdog() {
     Stop();
 }
 
-void Watchdog::SetActivity(std::string_view stepText) {
-    std::lock_guard lock(mutex_);
-    activity_.assign(stepText);
-    lastStep_ = std::chrono::steady_clock::now();
+void Watchdog::SetActivity(const char* stepText) {
+    activity_.store(stepText, std::memory_order_relaxed);
+    steps_.store(steps_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 bool Watchdog::timedOut() const {
@@ -38,19 +37,27 @@ void Watchdog::Stop() {
 }
 
 void Watchdog::Run() {
-    std::unique_lock lock(mutex_);
+    using Clock = std::chrono::steady_clock;
+    const Clock::duration look = std::max<Clock::duration>(timeout_ / 16, std::chrono::milliseconds(1));
     // A step announced before the watchdog started counts from its start.
-    const auto started = std::chrono::steady_clock::now();
+    Clock::time_point lastSeen = Clock::now();
+    uint64_t seen = steps_.load(std::memory_order_acquire);
+    std::unique_lock lock(mutex_);
     for (;;) {
-        const auto deadline = std::max(started, lastStep_) + timeout_;
         if (stopping_)
             return;
-        if (std::chrono::steady_clock::now() >= deadline)
+        const Clock::time_point now = Clock::now();
+        if (const uint64_t steps = steps_.load(std::memory_order_acquire); steps != seen) {
+            seen = steps;
+            lastSeen = now;
+        }
+        const Clock::duration quiet = now - lastSeen;
+        if (quiet >= timeout_)
             break;
-        stop_.wait_until(lock, deadline, [this] { return stopping_; });
+        stop_.wait_for(lock, std::min<Clock::duration>(look, timeout_ - quiet), [this] { return stopping_; });
     }
     timedOut_ = true;
-    const std::string stalled = activity_;
+    const std::string stalled = activity_.load(std::memory_order_relaxed);
     lock.unlock();
     onTimeout_(stalled);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -16,8 +17,10 @@ namespace korvane::oskelt {
 // as a whole: each announced step moves its deadline to one time-out after that step, so a long message
 // whose lines keep arriving never ends the run.
 //
-// A step only notes its time: the watchdog's thread sleeps to the deadline and looks again, so the many
-// steps of a long message cost no thread switches.
+// A step only notes its text and counts itself, without a lock or a clock: the watchdog's thread looks at
+// the count a few times per time-out, and a count that moved starts the time-out anew from that look. So
+// the many steps of a long message cost next to nothing, and a stall is found at most a sixteenth of the
+// time-out late, never early.
 class Watchdog : public Activity {
 public:
     // Called on the watchdog's own thread with the text of the step that stalled. The program's action
@@ -29,7 +32,7 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
-    void SetActivity(std::string_view stepText) override;
+    void SetActivity(const char* stepText) override;
 
     void Start();
     // The run ended normally: the thread leaves without acting.
@@ -43,10 +46,10 @@ private:
     // a negative /t: gives a very long wait rather than none.
     const std::chrono::milliseconds timeout_;
     TimeoutAction onTimeout_;
+    std::atomic<const char*> activity_{""};
+    std::atomic<uint64_t> steps_{0};  // written by the run's thread only
     mutable std::mutex mutex_;
     std::condition_variable stop_;
-    std::string activity_;
-    std::chrono::steady_clock::time_point lastStep_{};
     bool stopping_ = false;
     bool timedOut_ = false;
     std::thread thread_;

@@ -28,7 +28,7 @@ TEST_PACKAGES="
 "
 
 BENCH_PACKAGES="
-  fetchmail
+  fetchmail strace
 "
 
 # The system services that a server package brings: "package:systemd units:SysV script".

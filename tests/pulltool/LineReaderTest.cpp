@@ -44,7 +44,7 @@ std::vector<Piece> ReadAll(LineReader& reader, std::size_t size) {
     for (int guard = 0; guard < 10000; ++guard) {
         std::string piece;
         bool terminated = false;
-        reader.ReadLine(piece, size, terminated, "\r\n");
+        reader.ReadLine(piece, size, terminated);
         if (!terminated && piece.empty() && reader.ended())
             break;
         pieces.push_back({piece, terminated});
@@ -119,10 +119,10 @@ TEST(LineReader, AfterTheEndEveryReadReturnsAtOnce) {
     });
     std::string piece;
     bool terminated = true;
-    EXPECT_EQ(3u, reader.ReadLine(piece, 256, terminated, "\r\n"));
+    EXPECT_EQ(3u, reader.ReadLine(piece, 256, terminated));
     EXPECT_FALSE(terminated);
     EXPECT_TRUE(reader.ended());
-    EXPECT_EQ(0u, reader.ReadLine(piece, 256, terminated, "\r\n"));
+    EXPECT_EQ(0u, reader.ReadLine(piece, 256, terminated));
     EXPECT_EQ("", piece);
     EXPECT_EQ(LineReader::kEnd, reader.GetChar());
     EXPECT_EQ(2, receives);  // nothing more was asked of the peer
@@ -132,7 +132,7 @@ TEST(LineReader, SizeOneReadsNothing) {
     LineReader reader(Chunks({"abc\r\n"}));
     std::string piece = "old";
     bool terminated = true;
-    EXPECT_EQ(0u, reader.ReadLine(piece, 1, terminated, "\r\n"));
+    EXPECT_EQ(0u, reader.ReadLine(piece, 1, terminated));
     EXPECT_EQ("", piece);
     EXPECT_FALSE(terminated);
     EXPECT_EQ('a', reader.GetChar());

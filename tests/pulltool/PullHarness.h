@@ -46,7 +46,7 @@ private:
 
 class RecordingActivity : public Activity {
 public:
-    void SetActivity(std::string_view stepText) override {
+    void SetActivity(const char* stepText) override {
         std::lock_guard lock(mutex_);
         steps_.emplace_back(stepText);
     }

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string piece;
     for (;;) {
         bool terminated = false;
-        const std::size_t n = reader.ReadLine(piece, lineSize, terminated, "\r\n");
+        const std::size_t n = reader.ReadLine(piece, lineSize, terminated);
         if (n != piece.size())
             std::abort();
         if (lineSize > 1 && piece.size() > lineSize - 1)

@@ -29,7 +29,7 @@ struct NoEvents : korvane::oskelt::EventSink {
 };
 
 struct NoSteps : korvane::oskelt::Activity {
-    void SetActivity(std::string_view) override {}
+    void SetActivity(const char*) override {}
 };
 
 void Check(bool holds) {
