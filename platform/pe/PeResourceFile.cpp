@@ -156,7 +156,8 @@ bool PeResourceFile::parseHeaders() {
         const std::uint32_t extent = virtualSize != 0 ? std::min(virtualSize, rawSize) : rawSize;
         if (std::uint64_t{virtualAddress} + extent > 0xFFFFFFFFu)
             return false;
-        sections_.push_back({virtualAddress, extent, rawPointer});
+        // A section with no bytes in the file may name any offset: what maps into it is empty, at 0.
+        sections_.push_back({virtualAddress, extent, extent != 0 ? rawPointer : 0});
     }
 
     if (directoryCount <= kResourceDirectoryIndex)

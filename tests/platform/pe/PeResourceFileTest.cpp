@@ -241,6 +241,18 @@ TEST(PeResourceFile, RefusesInconsistentHeadersAndDirectories) {
          [&](std::string& b, const Layout& l) { Put32(b, stringLeaf(b, l) + 4, 0x7FFFFFFF); }},
         {"data size wrapping around",
          [&](std::string& b, const Layout& l) { Put32(b, stringLeaf(b, l) + 4, 0xFFFFFFFFu); }},
+        {"empty string block in a section that has no bytes in the file",
+         [&](std::string& b, const Layout& l) {
+             // Such a section may name any file offset, since the loader reads nothing from it.
+             const std::uint16_t count = Get16(b, l.pe + 6);
+             const std::size_t header = l.sections + std::size_t{count} * 40;
+             Put16(b, l.pe + 6, static_cast<std::uint16_t>(count + 1));
+             for (const std::size_t field : {8, 12, 16})
+                 Put32(b, header + field, 0);
+             Put32(b, header + 20, 0x2A0000);
+             Put32(b, stringLeaf(b, l), 0);
+             Put32(b, stringLeaf(b, l) + 4, 0);
+         }},
         {"string block shorter than its sixteen texts",
          [&](std::string& b, const Layout& l) { Put32(b, stringLeaf(b, l) + 4, 6); }},
         {"text length running past its block",
