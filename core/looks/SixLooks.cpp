@@ -77,6 +77,8 @@ QMenuBar { background: #E2D6AE; }
 }
 
 // A media player's dark skin: blue-black panels, glossy rounded pills with a blue rim, light text.
+// Texts whose colour the program fixes itself (the service state, the log's header switches, the password
+// prompt) get a light ground of their own here: their red, green, olive or navy would sink into the dark.
 Look MediaPlayer() {
     return {"Mediaplayer10", "Fusion",
             MakePalette({QColor(0x1E, 0x27, 0x34), QColor(0xE8, 0xEE, 0xF6), QColor(0x10, 0x16, 0x1E),
@@ -102,6 +104,7 @@ QHeaderView::section { color: #E8EEF6; background: qlineargradient(x1:0, y1:0, x
     stop:1 #223042); border: none; border-right: 1px solid #10161E; padding: 2px 5px; }
 QMenuBar { background: #141B24; color: #E8EEF6; }
 QLabel#Panel1 { background: #E8EEF6; border-radius: 4px; padding: 2px; }
+QCheckBox#CheckBoxLogTime, QCheckBox#CheckBoxLogDate { background: #E8EEF6; border-radius: 4px; padding: 2px; }
 QDialog#frmPassword { background: #E8EEF6; }
 )"};
 }

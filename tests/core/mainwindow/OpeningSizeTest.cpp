@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
@@ -353,6 +354,49 @@ TEST(OpeningSize, ATextTooCloseToItsGroundIsFound) {
     const auto faults = ColourFaults(*opened.form);
     ASSERT_EQ(faults.size(), 1u) << testing::PrintToString(faults);
     EXPECT_EQ(faults[0].rfind("Label1:", 0), 0u) << faults[0];
+}
+
+// What the form fixes for some of its controls, whatever the look: a bold or coloured caption, a typeface,
+// a field that hides what is typed behind stars. Each look is chosen in turn on one window, so a look that
+// wipes an attribute on its way in is caught too.
+TEST(OpeningSize, ControlsKeepTheirOwnFontColourAndMaskInEveryLook) {
+    const QColor navy(0x00, 0x00, 0x80);
+    struct Case {
+        const char* control;
+        bool bold;
+        QColor colour;  // invalid: the look's own
+        const char* family;
+        bool starred;
+    };
+    const Case cases[] = {
+        {"CheckBoxLogTime", true, navy, nullptr, false}, {"CheckBoxLogDate", true, navy, nullptr, false},
+        {"CEditIPAddr1", true, {}, nullptr, false},      {"MemoStatus", false, {}, "Courier New", false},
+        {"edtPopPassword", false, {}, nullptr, true},    {"edtSMTPPasswort", false, {}, nullptr, true},
+    };
+    OpenedWindow opened(0, "");
+    for (int look = 0; look < kLookCount; ++look) {
+        opened.form->SetRadioGroup1ItemIndex(look);
+        opened.form->RadioGroup1Click();
+        opened.settle();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.control) + " in look " + std::to_string(look));
+            auto* control = opened.form->findChild<QWidget*>(c.control);
+            ASSERT_NE(control, nullptr);
+            EXPECT_EQ(control->font().bold(), c.bold);
+            if (c.colour.isValid()) {
+                EXPECT_EQ(control->palette().color(control->foregroundRole()).name(), c.colour.name());
+            }
+            if (c.family != nullptr) {
+                EXPECT_EQ(control->font().family().toStdString(), c.family);
+            }
+            if (auto* field = qobject_cast<QLineEdit*>(control)) {
+                const QString typed = field->text();
+                field->setText("pw1");
+                EXPECT_EQ(field->displayText().toStdString(), c.starred ? "***" : "pw1");
+                field->setText(typed);
+            }
+        }
+    }
 }
 
 TEST(OpeningSize, TheWindowOpensCentredOnTheScreen) {
