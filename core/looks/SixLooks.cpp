@@ -239,22 +239,34 @@ QMenuBar::item:selected { background: #3875D7; color: white; }
 }  // namespace
 
 Look LookNumber(int look) {
+    Look chosen;
     switch (look) {
         case 0:
-            return LotusNotes();
+            chosen = LotusNotes();
+            break;
         case 1:
-            return MediaPlayer();
+            chosen = MediaPlayer();
+            break;
         case 2:
-            return Messenger();
+            chosen = Messenger();
+            break;
         case 3:
-            return BlueDesktop();
+            chosen = BlueDesktop();
+            break;
         case 4:
-            return SilverDesktop();
+            chosen = SilverDesktop();
+            break;
         case 5:
-            return AquaDesktop();
+            chosen = AquaDesktop();
+            break;
         default:
             return {};
     }
+    // A group box whose caption its page marks inactive shows it greyed. It has to be a rule here: the
+    // looks colour captions through their sheets, and a sheet outdoes any palette set on the box.
+    chosen.styleSheet += QString("QGroupBox[captionActive=\"false\"] { color: %1; }\n")
+                             .arg(chosen.palette.color(QPalette::Disabled, QPalette::WindowText).name());
+    return chosen;
 }
 
 }  // namespace korvane

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <stdexcept>
@@ -213,13 +214,12 @@ void QtGatewayPageView::selectPattern(int index) {
 }
 
 void QtGatewayPageView::setGroupBox5CaptionActive(bool active) {
-    QPalette palette = groupBox5_->palette();
-    const QColor color = active ? groupBox5_->parentWidget()->palette().color(QPalette::WindowText)
-                                : palette.color(QPalette::Disabled, QPalette::WindowText);
-    palette.setColor(QPalette::Active, QPalette::WindowText, color);
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
-    groupBox5_->setPalette(palette);
+    // The look's style sheet greys a caption marked inactive, in every look and through later look changes;
+    // a marked box is styled anew only when polished again.
     groupBox5_->setProperty("captionActive", active);
+    groupBox5_->style()->unpolish(groupBox5_);
+    groupBox5_->style()->polish(groupBox5_);
+    groupBox5_->update();
 }
 
 void QtGatewayPageView::setPagePicture(int picture) {

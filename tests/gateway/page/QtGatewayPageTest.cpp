@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -15,6 +16,8 @@
 #include <QTreeWidget>
 
 #include "LoopClient.h"
+#include "SixLooks.h"
+#include "SkinEngine.h"
 #include "WindowWithGatewayPage.h"
 #include "ui_TKorvaneMainForm.h"
 
@@ -254,6 +257,33 @@ TEST(QtGatewayPage, SecurityGroupByClicksAndTyping) {
     // The log page's switches are saved in the gateway section too, through the window's own handlers.
     ui.CheckBoxLogTime->click();
     EXPECT_EQ(w.stored("LogTime"), "1");
+}
+
+// The address list's caption is grey while the list is off, in every look, when the list is switched and
+// when the look changes either way: the looks colour captions with their style sheets, which a colour merely
+// set on the box loses to.
+TEST(QtGatewayPage, AddressListCaptionIsGreyWhileTheListIsOffInEveryLook) {
+    WindowWithGatewayPage w;
+    w.start();
+    auto& ui = w.form.ui();
+    SkinEngine engine;
+    auto colour = [](const QGroupBox* box) {
+        return box->palette().color(QPalette::WindowText).name().toStdString();
+    };
+    bool listOn = false;
+    for (int look = 0; look < kLookCount; ++look) {
+        SCOPED_TRACE("look " + std::to_string(look) + (listOn ? ", list on" : ", list off"));
+        look == 0 ? engine.useMainSkin() : engine.useAdditionalSkin(look - 1);
+        const std::string grey =
+            LookNumber(look).palette.color(QPalette::Disabled, QPalette::WindowText).name().toStdString();
+        // Active, it reads like the caption of the group around it.
+        const std::string active = colour(ui.GroupBox6);
+        ASSERT_NE(active, grey);
+        EXPECT_EQ(colour(ui.GroupBox5), listOn ? active : grey) << "after the change of look";
+        ui.CheckBoxIPConfig->click();
+        listOn = !listOn;
+        EXPECT_EQ(colour(ui.GroupBox5), listOn ? active : grey) << "after a click";
+    }
 }
 
 TEST(QtGatewayPage, StatusTimerShowsTheGatewaysState) {
