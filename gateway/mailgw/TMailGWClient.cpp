@@ -1,47 +1,37 @@
 #include "TMailGWClient.h"
 
-#include <QByteArray>
 #include <QPointer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <utility>
 
 #include "DataLogMask.h"
+#include "StreamSocket.h"
 #include "TMailGateway.h"
 
 namespace korvane {
 
 namespace {
 
-// Qt buffers at most this much of either connection; beyond it the peer waits (TCP flow control), so a fast
-// mail program and a slow server cannot make memory grow without limit.
-constexpr qint64 kReadBuffer = 256 * 1024;
-// Reading from one side pauses while the other side has this much still to send.
-constexpr qint64 kHighWater = 1024 * 1024;
+// Reading from one side pauses while this much of it waits to be handled or to go out on the other side, so
+// a fast mail program and a slow server cannot make memory grow without limit.
+constexpr std::size_t kHighWater = 1024 * 1024;
 // How long a server connection may take to deliver the last bytes of an ended session.
 constexpr int kServerLingerMs = 30000;
 
-std::string_view View(const QByteArray& bytes) {
-    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 }  // namespace
 
-TMailGWClient::TMailGWClient(TMailGateway& gateway, QTcpSocket* client, GatewayAccount account,
+TMailGWClient::TMailGWClient(TMailGateway& gateway, StreamSocket* client, GatewayAccount account,
                              SessionSettings settings)
     : lifetime_(*this, [this] { delete this; }),
       gateway_(&gateway),
       client_(client),
       core_(std::move(account), std::move(settings), *this) {
     client_->setParent(this);
-    client_->setReadBufferSize(kReadBuffer);
-    // Writes of one event are coalesced by the socket; what goes out then should not wait for an ACK.
-    client_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    connect(client_, &QTcpSocket::readyRead, this, &TMailGWClient::readClient);
-    connect(client_, &QTcpSocket::disconnected, this, &TMailGWClient::queueClientGone);
-    connect(client_, &QTcpSocket::errorOccurred, this, &TMailGWClient::queueClientGone);
-    // The mail program took some of what the server sent: the server's side may go on.
-    connect(client_, &QTcpSocket::bytesWritten, this, &TMailGWClient::readServer);
+    client_->setReading(false);  // until the filter has decided
+    connect(client_, &StreamSocket::readyRead, this, &TMailGWClient::readClient);
+    connect(client_, &StreamSocket::disconnected, this, &TMailGWClient::queueClientGone);
+    // The mail program took what waited for it: the server's side may go on.
+    connect(client_, &StreamSocket::bytesWritten, this, [this] { guarded(false, [] {}); });
 }
 
 TMailGWClient::~TMailGWClient() {
@@ -51,6 +41,7 @@ TMailGWClient::~TMailGWClient() {
 
 // A failure inside the handling of the mail program's data cuts that connection; one on the server's side is
 // dropped and the connection stays, as the user's mail program would rather wait than lose its session.
+// When the outermost handler returns, what it sent goes out and the flow control looks again.
 template <typename Work>
 void TMailGWClient::guarded(bool clientSide, Work&& work) {
     LifetimeGuard::Scope scope(lifetime_);
@@ -61,21 +52,22 @@ void TMailGWClient::guarded(bool clientSide, Work&& work) {
         if (clientSide && !ended_)
             abortClient();
     }
-    if (--handlers_ == 0)
+    if (--handlers_ == 0) {
         flushWrites();
+        updateFlow();
+    }
 }
 
 void TMailGWClient::admit(std::string_view banner) {
     admission_ = Admission::Admitted;
     sendToClient(std::string(banner));
-    readClient();  // what the mail program sent before it was admitted
+    updateFlow();  // what the mail program sent before it was admitted is read now
 }
 
 void TMailGWClient::refuse(std::string_view text) {
     admission_ = Admission::Refused;
     closing_ = true;
     sendToClient(std::string(text));
-    flushWrites();
     client_->disconnectFromHost();
 }
 
@@ -104,38 +96,53 @@ void TMailGWClient::detach() {
 
 void TMailGWClient::readClient() {
     guarded(true, [this] {
-        if (admission_ == Admission::Pending)
-            return;  // kept until the filter has decided
-        if (admission_ == Admission::Refused || ended_) {
-            client_->readAll();  // a refused client is served nothing
+        if (admission_ != Admission::Admitted || ended_) {
+            client_->read();  // served nothing; read only to notice its end
             return;
         }
-        while (client_->bytesAvailable() > 0 && !core_.ended()) {
-            const qint64 unsent = (server_ != nullptr ? server_->bytesToWrite() : 0) +
-                                  static_cast<qint64>(toServer_.size() + core_.pendingClientBytes());
-            if (unsent > kHighWater)
-                return;  // resumes on bytesWritten, or in the handler that is taking the pending lines
-            core_.clientData(View(client_->readAll()));
+        if (clientBacklog() > kHighWater) {
+            client_->setReading(false);  // on again as the backlog goes
+            return;
         }
+        const std::string_view bytes = client_->read();
+        if (!bytes.empty())
+            core_.clientData(bytes);
     });
 }
 
 void TMailGWClient::readServer() {
     guarded(false, [this] {
+        if (server_ == nullptr)
+            return;
         if (ended_) {
-            if (server_ != nullptr)
-                server_->readAll();  // nobody to tell: the server connection only finishes its sending
+            server_->read();  // nobody to tell: the server connection only finishes its sending
             return;
         }
-        const unsigned long generation = serverGeneration_;
-        while (server_ != nullptr && generation == serverGeneration_ && server_->bytesAvailable() > 0) {
-            const qint64 unsent =
-                client_->bytesToWrite() + static_cast<qint64>(toClient_.size() + core_.pendingServerBytes());
-            if (unsent > kHighWater)
-                return;  // resumes on bytesWritten, or in the handler that is taking the pending pieces
-            core_.serverData(View(server_->readAll()));
+        if (serverBacklog() > kHighWater) {
+            server_->setReading(false);
+            return;
         }
+        const std::string_view piece = server_->read();
+        if (!piece.empty())
+            core_.serverData(piece);
     });
+}
+
+std::size_t TMailGWClient::clientBacklog() const {
+    return toServer_.size() + (server_ != nullptr ? server_->bytesToWrite() : 0) + core_.pendingClientBytes();
+}
+
+std::size_t TMailGWClient::serverBacklog() const {
+    return toClient_.size() + client_->bytesToWrite() + core_.pendingServerBytes();
+}
+
+// Each side is read while what came from it has gone on; a side whose backlog is too large waits (TCP flow
+// control holds its peer) until the other side has taken it.
+void TMailGWClient::updateFlow() {
+    if (admission_ != Admission::Pending)
+        client_->setReading(ended_ || clientBacklog() <= kHighWater);
+    if (server_ != nullptr)
+        server_->setReading(ended_ || serverBacklog() <= kHighWater);
 }
 
 // What a handler sends goes out when the outermost handler returns, in one write per side: the data log lets
@@ -154,11 +161,11 @@ void TMailGWClient::sendToServer(const std::string& bytes) {
 }
 
 void TMailGWClient::flushWrites() {
-    if (!toClient_.empty() && client_->isOpen())
-        client_->write(toClient_.data(), static_cast<qint64>(toClient_.size()));
+    if (!toClient_.empty())
+        client_->write(toClient_);
     toClient_.clear();
-    if (!toServer_.empty() && server_ != nullptr && server_->isOpen())
-        server_->write(toServer_.data(), static_cast<qint64>(toServer_.size()));
+    if (!toServer_.empty() && server_ != nullptr)
+        server_->write(toServer_);
     toServer_.clear();
 }
 
@@ -169,20 +176,16 @@ void TMailGWClient::connectServer(const std::string& host, int port) {
     if (ended_)
         return;
     const unsigned long generation = ++serverGeneration_;
-    server_ = new QTcpSocket(this);
-    server_->setReadBufferSize(kReadBuffer);
-    connect(server_, &QTcpSocket::connected, server_,
-            [server = server_] { server->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
-    connect(server_, &QTcpSocket::readyRead, this, &TMailGWClient::readServer);
-    connect(server_, &QTcpSocket::disconnected, this, [this, generation] { queueServerGone(generation); });
-    connect(server_, &QTcpSocket::errorOccurred, this, [this, generation] { queueServerGone(generation); });
-    // The server took some of what the mail program sent: its side may go on.
-    connect(server_, &QTcpSocket::bytesWritten, this, &TMailGWClient::readClient);
+    server_ = new StreamSocket(this);
+    connect(server_, &StreamSocket::readyRead, this, &TMailGWClient::readServer);
+    connect(server_, &StreamSocket::disconnected, this, [this, generation] { queueServerGone(generation); });
+    // The server took what waited for it: the mail program's side may go on.
+    connect(server_, &StreamSocket::bytesWritten, this, [this] { guarded(false, [] {}); });
     if (port < 1 || port > 65535) {
         queueServerGone(generation);  // a port no server can have: the connection fails
         return;
     }
-    server_->connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
+    server_->connectToHost(host, port);
 }
 
 void TMailGWClient::queueServerGone(unsigned long generation) {
@@ -190,28 +193,20 @@ void TMailGWClient::queueServerGone(unsigned long generation) {
         this, [this, generation] { serverGone(generation); }, Qt::QueuedConnection);
 }
 
+// The server's socket has read the stream to its end before it reports it, so what the server sent before it
+// closed has reached the session first.
 void TMailGWClient::serverGone(unsigned long generation) {
     guarded(false, [this, generation] {
         if (generation != serverGeneration_ || server_ == nullptr)
             return;
-        if (server_->state() != QAbstractSocket::UnconnectedState)
-            return;  // an error the connection survives
-        if (ended_) {
-            dropServer();  // it has delivered what the mail program sent last
-            lifetime_.releaseOwner();
-            return;
-        }
-        // Everything the server sent before it closed goes to the mail program first.
-        while (server_ != nullptr && generation == serverGeneration_ && server_->bytesAvailable() > 0) {
-            core_.serverData(View(server_->readAll()));
-        }
-        if (generation != serverGeneration_)
-            return;
         dropServer();
+        if (ended_) {
+            lifetime_.releaseOwner();  // it has delivered what the mail program sent last
+            return;
+        }
         core_.serverClosed();
-        // Reading the mail program may have paused until this server took more; it never will, so what the
-        // mail program is sending meets the server's end now.
-        readClient();
+        // Reading the mail program may have paused until this server took more; it resumes as this handler
+        // returns, so what the mail program is sending meets the server's end.
     });
 }
 
@@ -231,7 +226,7 @@ void TMailGWClient::dropServer() {
 // session is freed with it.
 void TMailGWClient::closeServerGracefully() {
     flushWrites();
-    if (server_ == nullptr || server_->state() != QAbstractSocket::ConnectedState) {
+    if (server_ == nullptr || server_->state() != StreamSocket::State::Connected) {
         dropServer();
         lifetime_.releaseOwner();
         return;
@@ -253,16 +248,14 @@ void TMailGWClient::queueClientGone() {
     QMetaObject::invokeMethod(this, &TMailGWClient::clientGone, Qt::QueuedConnection);
 }
 
+// The mail program's socket has read the stream to its end before it reports it: every line it sent has
+// reached the session.
 void TMailGWClient::clientGone() {
     guarded(false, [this] {
         clientGoneQueued_ = false;
-        if (ended_ || client_->state() != QAbstractSocket::UnconnectedState)
+        if (ended_ || client_->state() != StreamSocket::State::Unconnected)
             return;
         ended_ = true;
-        if (admission_ == Admission::Admitted) {
-            while (client_->bytesAvailable() > 0)
-                core_.clientData(View(client_->readAll()));
-        }
         core_.clientClosed();
         closeServerGracefully();
     });

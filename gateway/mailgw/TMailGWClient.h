@@ -9,10 +9,9 @@
 #include "SessionCore.h"
 #include "SessionIo.h"
 
-class QTcpSocket;
-
 namespace korvane {
 
+class StreamSocket;
 class TMailGateway;
 
 // One mail program's connection to a gateway, bound to its sockets: the session core decides, this class
@@ -25,7 +24,7 @@ class TMailGWClient final : public QObject, private SessionIo {
     Q_OBJECT
 
 public:
-    TMailGWClient(TMailGateway& gateway, QTcpSocket* client, GatewayAccount account,
+    TMailGWClient(TMailGateway& gateway, StreamSocket* client, GatewayAccount account,
                   SessionSettings settings);
     ~TMailGWClient() override;
 
@@ -68,6 +67,9 @@ private:
     void queueClientGone();
     void queueServerGone(unsigned long generation);
     void flushWrites();
+    void updateFlow();
+    std::size_t clientBacklog() const;
+    std::size_t serverBacklog() const;
     void dropServer();
     void closeServerGracefully();
     template <typename Work>
@@ -75,8 +77,8 @@ private:
 
     LifetimeGuard lifetime_;
     TMailGateway* gateway_;
-    QTcpSocket* client_;
-    QTcpSocket* server_ = nullptr;
+    StreamSocket* client_;
+    StreamSocket* server_ = nullptr;
     unsigned long serverGeneration_ = 0;
     SessionCore core_;
     Admission admission_ = Admission::Pending;

@@ -1,32 +1,49 @@
 #include "TMailGateway.h"
 
+#include <unistd.h>
+
 #include <QHostAddress>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <algorithm>
+#include <deque>
+#include <functional>
 
+#include "StreamSocket.h"
 #include "TMailGWClient.h"
 
 namespace korvane {
 
-namespace {
+// The listening socket: each connection it accepts is handed over as its descriptor, of which the gateway
+// makes a socket of its own.
+class ConnectionListener final : public QTcpServer {
+public:
+    ConnectionListener(QObject* parent, std::function<void()> accepted)
+        : QTcpServer(parent), accepted_(std::move(accepted)) {}
+    ~ConnectionListener() override { dropWaiting(); }
 
-// The peer as the filter knows addresses: dotted IPv4, or empty when there is none.
-std::string DottedAddress(const QTcpSocket& socket) {
-    bool isIpv4 = false;
-    const quint32 address = socket.peerAddress().toIPv4Address(&isIpv4);
-    return isIpv4 ? QHostAddress(address).toString().toStdString() : std::string();
-}
+    std::deque<qintptr> descriptors;  // accepted, not yet taken
 
-}  // namespace
+    void dropWaiting() {
+        for (const qintptr descriptor : descriptors)
+            ::close(static_cast<int>(descriptor));
+        descriptors.clear();
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        descriptors.push_back(descriptor);
+        accepted_();
+    }
+
+private:
+    std::function<void()> accepted_;
+};
 
 TMailGateway::TMailGateway(QObject* owner, GatewayServices services)
     : QObject(owner),
       lifetime_(*this, [this] { delete this; }),
       services_(std::move(services)),
-      listener_(new QTcpServer(this)) {
-    connect(listener_, &QTcpServer::newConnection, this, &TMailGateway::acceptClients);
-}
+      listener_(new ConnectionListener(this, [this] { acceptClients(); })) {}
 
 TMailGateway::~TMailGateway() {
     detachSessions();
@@ -89,11 +106,16 @@ int TMailGateway::servedClients() const {
 
 void TMailGateway::acceptClients() {
     LifetimeGuard::Scope scope(lifetime_);
-    while (!lifetime_.ownerReleased() && listener_->hasPendingConnections())
-        admit(listener_->nextPendingConnection());
+    while (!lifetime_.ownerReleased() && listening_ && !listener_->descriptors.empty()) {
+        const qintptr descriptor = listener_->descriptors.front();
+        listener_->descriptors.pop_front();
+        admit(new StreamSocket(descriptor, nullptr));
+    }
+    if (!lifetime_.ownerReleased() && !listening_)
+        listener_->dropWaiting();
 }
 
-void TMailGateway::admit(QTcpSocket* socket) {
+void TMailGateway::admit(StreamSocket* socket) {
     SessionSettings settings;
     settings.viaDomain = services_.viaDomain;
     settings.texts = services_.texts;
@@ -102,8 +124,7 @@ void TMailGateway::admit(QTcpSocket* socket) {
     LifetimeGuard::Scope hold(session->lifetime());
 
     // The filter's log writer may let other events run, this gateway's disposal among them.
-    const bool allowed =
-        services_.admission != nullptr && services_.admission->CheckIP(DottedAddress(*socket));
+    const bool allowed = services_.admission != nullptr && services_.admission->CheckIP(socket->peerIPv4());
     if (lifetime_.ownerReleased())
         return;
 

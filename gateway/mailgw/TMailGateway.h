@@ -13,11 +13,10 @@
 #include "PasswordPrompter.h"
 #include "SharedTypes.h"
 
-class QTcpServer;
-class QTcpSocket;
-
 namespace korvane {
 
+class ConnectionListener;
+class StreamSocket;
 class TMailGWClient;
 
 // The data log handler: Client is true for the mail program's lines and the gateway's own messages, false
@@ -73,7 +72,7 @@ private:
     friend class TMailGWClient;
 
     void acceptClients();
-    void admit(QTcpSocket* socket);
+    void admit(StreamSocket* socket);
     int servedClients() const;
     void report(bool client, const std::string& text);
     void forget(TMailGWClient* session);
@@ -82,7 +81,7 @@ private:
 
     LifetimeGuard lifetime_;
     GatewayServices services_;
-    QTcpServer* listener_;
+    ConnectionListener* listener_;
     bool listening_ = false;
     std::vector<TMailGWClient*> sessions_;  // in the order of their connections
 };

@@ -1,0 +1,296 @@
+#include "StreamSocket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QHostAddress>
+#include <QHostInfo>
+#include <cerrno>
+#include <cstring>
+
+namespace korvane {
+
+namespace {
+
+// One read takes at most this much; more waiting makes the loop report the socket again.
+constexpr std::size_t kReadSize = 64 * 1024;
+
+void Configure(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    // What a handler writes goes out as one piece and should not wait for the peer's acknowledgement.
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+}  // namespace
+
+StreamSocket::StreamSocket(QObject* parent) : QObject(parent) {}
+
+StreamSocket::StreamSocket(qintptr descriptor, QObject* parent) : QObject(parent) {
+    adopt(static_cast<int>(descriptor));
+}
+
+StreamSocket::~StreamSocket() {
+    if (lookupId_ >= 0)
+        QHostInfo::abortHostLookup(lookupId_);
+    unwatch();
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void StreamSocket::adopt(int descriptor) {
+    if (descriptor != fd_)
+        watch(descriptor);
+    state_ = State::Connected;
+    Configure(fd_);
+    readNotifier_->setEnabled(reading_);
+    writeNotifier_->setEnabled(bytesToWrite() > 0);
+    sendPending();
+}
+
+void StreamSocket::watch(int descriptor) {
+    unwatch();
+    fd_ = descriptor;
+    readNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    readNotifier_->setEnabled(false);
+    connect(readNotifier_.get(), &QSocketNotifier::activated, this, &StreamSocket::readyRead);
+    writeNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Write);
+    writeNotifier_->setEnabled(false);
+    connect(writeNotifier_.get(), &QSocketNotifier::activated, this, &StreamSocket::writable);
+}
+
+// A notifier may be delivering its own signal right now (the end of a stream is found while reading in
+// answer to it): it is switched off and kept until the socket goes.
+void StreamSocket::unwatch() {
+    for (std::unique_ptr<QSocketNotifier>* notifier : {&readNotifier_, &writeNotifier_}) {
+        if (*notifier) {
+            (*notifier)->setEnabled(false);
+            retired_.push_back(std::move(*notifier));
+        }
+    }
+}
+
+// ---- Connecting -----------------------------------------------------------------------------------------
+
+void StreamSocket::connectToHost(const std::string& host, int port) {
+    if (state_ != State::Unconnected)
+        return;
+    state_ = State::Connecting;
+    port_ = port;
+    const QString name = QString::fromStdString(host);
+    if (!QHostAddress(name).isNull()) {
+        addresses_ = {host};
+        tryNextAddress();
+        return;
+    }
+    lookupId_ = QHostInfo::lookupHost(name, this, &StreamSocket::lookedUp);
+}
+
+void StreamSocket::lookedUp(const QHostInfo& info) {
+    lookupId_ = -1;
+    if (state_ != State::Connecting)
+        return;
+    addresses_.clear();
+    for (const QHostAddress& address : info.addresses())
+        addresses_.push_back(address.toString().toStdString());
+    tryNextAddress();
+}
+
+// Each address of the host in turn, as the lookup gave them, until one takes the connection.
+void StreamSocket::tryNextAddress() {
+    while (!addresses_.empty()) {
+        const QHostAddress address(QString::fromStdString(addresses_.front()));
+        addresses_.erase(addresses_.begin());
+        sockaddr_storage storage{};
+        socklen_t length = 0;
+        if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+            auto* in = reinterpret_cast<sockaddr_in*>(&storage);
+            in->sin_family = AF_INET;
+            in->sin_port = htons(static_cast<uint16_t>(port_));
+            in->sin_addr.s_addr = htonl(address.toIPv4Address());
+            length = sizeof *in;
+        } else if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+            auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
+            in6->sin6_family = AF_INET6;
+            in6->sin6_port = htons(static_cast<uint16_t>(port_));
+            const Q_IPV6ADDR bytes = address.toIPv6Address();
+            std::memcpy(&in6->sin6_addr, &bytes, sizeof bytes);
+            in6->sin6_scope_id = address.scopeId().toUInt();
+            length = sizeof *in6;
+        } else {
+            continue;
+        }
+        const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            continue;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&storage), length) == 0) {
+            adopt(fd);
+            return;
+        }
+        if (errno == EINPROGRESS) {
+            watch(fd);
+            writeNotifier_->setEnabled(true);  // writable once the connection is made or has failed
+            return;
+        }
+        ::close(fd);
+    }
+    close();
+}
+
+void StreamSocket::writable() {
+    if (state_ != State::Connecting) {
+        sendPending();
+        return;
+    }
+    int error = 0;
+    socklen_t length = sizeof error;
+    ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length);
+    if (error != 0) {
+        unwatch();
+        ::close(fd_);
+        fd_ = -1;
+        tryNextAddress();
+        return;
+    }
+    adopt(fd_);
+}
+
+// ---- Reading and writing --------------------------------------------------------------------------------
+
+std::string_view StreamSocket::read() {
+    if (fd_ < 0 || (state_ != State::Connected && state_ != State::Closing))
+        return {};
+    in_.resize(kReadSize);
+    for (;;) {
+        const ssize_t n = ::recv(fd_, in_.data(), in_.size(), 0);
+        if (n > 0)
+            return std::string_view(in_.data(), static_cast<std::size_t>(n));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return {};
+        close();  // the end of the stream, or a failure
+        return {};
+    }
+}
+
+void StreamSocket::write(std::string_view bytes) {
+    if (bytes.empty() || state_ == State::Unconnected || writeFailed_)
+        return;
+    if (state_ == State::Connecting || bytesToWrite() > 0) {
+        out_.append(bytes);
+        return;  // goes out in order, after what waits
+    }
+    out_.assign(bytes);
+    outSent_ = 0;
+    sendPending();
+}
+
+void StreamSocket::sendPending() {
+    const bool backlog = writeNotifier_ && writeNotifier_->isEnabled();
+    while (bytesToWrite() > 0) {
+        const ssize_t n = ::send(fd_, out_.data() + outSent_, bytesToWrite(), MSG_NOSIGNAL);
+        if (n >= 0) {
+            outSent_ += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (outSent_ > out_.size() / 2) {
+                out_.erase(0, outSent_);
+                outSent_ = 0;
+            }
+            writeNotifier_->setEnabled(true);
+            return;
+        }
+        failWriting();
+        return;
+    }
+    out_.clear();
+    outSent_ = 0;
+    if (backlog)
+        writeNotifier_->setEnabled(false);
+    if (state_ == State::Closing) {
+        close();
+        return;
+    }
+    if (backlog)
+        emit bytesWritten();
+}
+
+// The peer can take nothing more. What it sent before may still wait to be read (a last reply before it
+// closed): the stream is read to its end unless nobody reads it.
+void StreamSocket::failWriting() {
+    writeFailed_ = true;
+    out_.clear();
+    outSent_ = 0;
+    writeNotifier_->setEnabled(false);
+    if (!reading_ || state_ == State::Closing)
+        close();
+}
+
+void StreamSocket::setReading(bool on) {
+    if (!on && writeFailed_) {
+        close();
+        return;
+    }
+    reading_ = on;
+    if (readNotifier_ && readNotifier_->isEnabled() != on)
+        readNotifier_->setEnabled(on);
+}
+
+// ---- Ends -----------------------------------------------------------------------------------------------
+
+void StreamSocket::disconnectFromHost() {
+    if (state_ == State::Unconnected || state_ == State::Closing)
+        return;
+    if (state_ == State::Connecting || bytesToWrite() == 0 || writeFailed_) {
+        close();
+        return;
+    }
+    state_ = State::Closing;
+}
+
+void StreamSocket::abort() {
+    if (state_ != State::Unconnected)
+        close();
+}
+
+void StreamSocket::close() {
+    if (lookupId_ >= 0) {
+        QHostInfo::abortHostLookup(lookupId_);
+        lookupId_ = -1;
+    }
+    unwatch();
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    state_ = State::Unconnected;
+    addresses_.clear();
+    out_.clear();
+    outSent_ = 0;
+    if (disconnectQueued_)
+        return;
+    disconnectQueued_ = true;
+    QMetaObject::invokeMethod(this, &StreamSocket::disconnected, Qt::QueuedConnection);
+}
+
+std::string StreamSocket::peerIPv4() const {
+    sockaddr_storage storage{};
+    socklen_t length = sizeof storage;
+    if (fd_ < 0 || ::getpeername(fd_, reinterpret_cast<sockaddr*>(&storage), &length) != 0 ||
+        storage.ss_family != AF_INET) {
+        return {};
+    }
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&storage)->sin_addr, text, sizeof text);
+    return text;
+}
+
+}  // namespace korvane
