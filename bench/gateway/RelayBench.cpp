@@ -7,6 +7,7 @@
 // (offscreen). The peak memory of the whole run is printed after it.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,6 +139,39 @@ struct Result {
     std::vector<double> latenciesMs;
 };
 
+// What the event loop's thread (the gateway's, as in Korvane) spends: its processor time and how often it
+// went to sleep and was woken again.
+class LoopMeter {
+public:
+    LoopMeter() : thread_(::pthread_self()), tid_(static_cast<pid_t>(::gettid())) {
+        ::pthread_getcpuclockid(thread_, &clock_);
+    }
+
+    struct Reading {
+        double cpuMicroseconds = 0;
+        long wakeUps = 0;
+    };
+
+    Reading read() const {
+        Reading reading;
+        timespec cpu{};
+        ::clock_gettime(clock_, &cpu);
+        reading.cpuMicroseconds =
+            static_cast<double>(cpu.tv_sec) * 1e6 + static_cast<double>(cpu.tv_nsec) / 1e3;
+        std::ifstream status("/proc/self/task/" + std::to_string(tid_) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                reading.wakeUps = std::atol(line.c_str() + line.find(':') + 1);
+        }
+        return reading;
+    }
+
+private:
+    pthread_t thread_;
+    pid_t tid_;
+    clockid_t clock_{};
+};
+
 Result RunPhase(int port, bool authenticate, int clients, int messages, const std::string& message) {
     std::vector<std::vector<std::chrono::nanoseconds>> perClient(static_cast<size_t>(clients));
     std::vector<std::thread> threads;
@@ -241,6 +276,7 @@ int main(int argc, char** argv) {
         options.log ? Path{"log on", gateway.LocalPort, false, true}
                     : Path{"gateway", gateway.LocalPort, false, false},
     };
+    const LoopMeter loop;  // made on the event loop's thread
     int status = 0;
     std::thread driver([&] {
         try {
@@ -257,11 +293,12 @@ int main(int argc, char** argv) {
                     "best of %d rounds\n\n",
                     options.messages, message.size(), options.rounds);
             }
-            std::printf("%7s  %-8s %10s %9s %9s %9s\n", "clients", "path", "msgs/s", "MB/s", "p50 ms",
-                        "p95 ms");
+            std::printf("%7s  %-8s %10s %9s %9s %9s %10s %9s\n", "clients", "path", "msgs/s", "MB/s",
+                        "p50 ms", "p95 ms", "loop us/m", "wakes/m");
             for (const int clients : options.clients) {
                 double best[2] = {0, 0};
                 std::vector<double> latencies[2];
+                LoopMeter::Reading spent[2];
                 for (int round = 0; round < options.rounds; ++round) {
                     for (int path = 0; path < 2; ++path) {
                         const Path& p = paths[path];
@@ -269,7 +306,11 @@ int main(int argc, char** argv) {
                         QMetaObject::invokeMethod(
                             &app, [&formState, &p] { formState.UseProtocol = p.dataLog; },
                             Qt::BlockingQueuedConnection);
+                        const LoopMeter::Reading before = loop.read();
                         const Result r = RunPhase(p.port, p.authenticate, clients, options.messages, message);
+                        const LoopMeter::Reading after = loop.read();
+                        spent[path].cpuMicroseconds += after.cpuMicroseconds - before.cpuMicroseconds;
+                        spent[path].wakeUps += after.wakeUps - before.wakeUps;
                         best[path] = std::max(best[path], options.messages / r.seconds);
                         latencies[path].insert(latencies[path].end(), r.latenciesMs.begin(),
                                                r.latenciesMs.end());
@@ -279,8 +320,12 @@ int main(int argc, char** argv) {
                 for (int path = 0; path < 2; ++path) {
                     p50[path] = Percentile(latencies[path], 0.5);
                     p95[path] = Percentile(latencies[path], 0.95);
-                    std::printf("%7d  %-8s %10.0f %9.1f %9.3f %9.3f\n", clients, paths[path].name, best[path],
-                                best[path] * static_cast<double>(message.size()) / 1e6, p50[path], p95[path]);
+                    const double sent = static_cast<double>(options.messages) * options.rounds;
+                    std::printf("%7d  %-8s %10.0f %9.1f %9.3f %9.3f %10.1f %9.2f\n", clients,
+                                paths[path].name, best[path],
+                                best[path] * static_cast<double>(message.size()) / 1e6, p50[path], p95[path],
+                                spent[path].cpuMicroseconds / sent,
+                                static_cast<double>(spent[path].wakeUps) / sent);
                 }
                 std::printf("%7d  %-8s %10.2f %9.2f %9.2f %9.2f   (%s / %s)\n", clients, "ratio",
                             best[1] / best[0], best[1] / best[0], p50[1] / p50[0], p95[1] / p95[0],
