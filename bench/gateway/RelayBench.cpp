@@ -259,7 +259,7 @@ int main(int argc, char** argv) {
     BindMemoStatus(logBuffer, memo);
     QtMessagePump pump;
     LogWriter logWriter(logBuffer, formState, pump, [] { return std::time(nullptr); });
-    gateway.OnData = [&logWriter](bool client, const std::string& text) {
+    gateway.OnData = [&logWriter](bool client, std::string_view text) {
         logWriter.SMTPGatewayData(client, text);
     };
     const std::string reason = gateway.Start();

@@ -1,11 +1,13 @@
 #include "LogBuffer.h"
 
+#include <iterator>
+
 namespace korvane {
 
-void LogBuffer::append(const std::vector<std::string>& lines) {
-    lines_.insert(lines_.end(), lines.begin(), lines.end());
+void LogBuffer::append(std::vector<std::string> lines) {
+    lines_.insert(lines_.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
     if (observer_.appended)
-        observer_.appended(lines);
+        observer_.appended(lines.size());
 }
 
 void LogBuffer::limitTo(std::size_t maxLines) {

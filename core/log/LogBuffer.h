@@ -13,14 +13,14 @@ namespace korvane {
 class LogBuffer {
 public:
     struct Observer {
-        std::function<void(const std::vector<std::string>& added)> appended;
+        std::function<void(std::size_t count)> appended;
         std::function<void(std::size_t count)> droppedFromFront;
         std::function<void()> cleared;
     };
 
     void setObserver(Observer observer) { observer_ = std::move(observer); }
 
-    void append(const std::vector<std::string>& lines);
+    void append(std::vector<std::string> lines);
     // Drops the oldest lines until at most `maxLines` remain.
     void limitTo(std::size_t maxLines);
     void clear();

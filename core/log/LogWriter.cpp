@@ -51,15 +51,16 @@ void LogWriter::AddToLog(const std::string& text) {
         lines.push_back(entry.substr(start, cr - start));
         start = cr + 1;
     }
-    append(lines);
+    append(std::move(lines));
     // Unattended runs log for weeks; the limit keeps memory bounded.
     applyLimit();
 }
 
-void LogWriter::SMTPGatewayData(bool client, const std::string& data) {
+void LogWriter::SMTPGatewayData(bool client, std::string_view data) {
     if (!state_.UseProtocol)
         return;
-    std::string text = (client ? "Client:  " : "Server:  ") + data;
+    std::string text = client ? "Client:  " : "Server:  ";
+    text += data;
     const std::size_t lineEnd = text.find("\r\n");
     if (lineEnd != std::string::npos)
         text.erase(lineEnd, 2);
@@ -70,10 +71,10 @@ void LogWriter::appendDirect(const std::vector<std::string>& lines) {
     append(lines);
 }
 
-void LogWriter::append(const std::vector<std::string>& lines) {
-    buffer_.append(lines);
+void LogWriter::append(std::vector<std::string> lines) {
     if (echo_)
         echo_(lines);
+    buffer_.append(std::move(lines));
 }
 
 }  // namespace korvane

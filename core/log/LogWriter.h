@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "LogBuffer.h"
@@ -34,7 +35,7 @@ public:
     void AddToLog(const std::string& text);
 
     // A piece of a gateway's traffic, when data logging is on.
-    void SMTPGatewayData(bool client, const std::string& data);
+    void SMTPGatewayData(bool client, std::string_view data);
 
     // Lines written without a header (start header, listen failures, refusal separators).
     void appendDirect(const std::vector<std::string>& lines);
@@ -50,7 +51,7 @@ private:
     };
 
     const Stamp& stamp(std::time_t when);
-    void append(const std::vector<std::string>& lines);
+    void append(std::vector<std::string> lines);
 
     LogBuffer& buffer_;
     const MainFormState& state_;

@@ -112,7 +112,7 @@ void BindMemoStatus(LogBuffer& buffer, QPlainTextEdit& memo) {
     memo.setUndoRedoEnabled(false);
     auto* refresh = new MemoRefresh(buffer, memo);
     LogBuffer::Observer observer;
-    observer.appended = [refresh](const std::vector<std::string>& added) { refresh->appended(added.size()); };
+    observer.appended = [refresh](std::size_t count) { refresh->appended(count); };
     observer.droppedFromFront = [refresh](std::size_t count) { refresh->dropped(count); };
     observer.cleared = [refresh] { refresh->cleared(); };
     buffer.setObserver(std::move(observer));

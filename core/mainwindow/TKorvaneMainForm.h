@@ -78,7 +78,7 @@ public:
     // Lines written without a header (listen failures, the separators around a refused address).
     void appendLogLines(const std::vector<std::string>& lines) { logWriter_.appendDirect(lines); }
     // The handler of every gateway's traffic.
-    void SMTPGatewayData(bool client, const std::string& data) { logWriter_.SMTPGatewayData(client, data); }
+    void SMTPGatewayData(bool client, std::string_view data) { logWriter_.SMTPGatewayData(client, data); }
     QMenu* PopupMenu1() { return popupMenu1_; }
     const std::string& trayTip() const { return trayTip_; }
 

@@ -60,14 +60,14 @@ void TMailGWClient::guarded(bool clientSide, Work&& work) {
 
 void TMailGWClient::admit(std::string_view banner) {
     admission_ = Admission::Admitted;
-    sendToClient(std::string(banner));
+    sendToClient(banner);
     updateFlow();  // what the mail program sent before it was admitted is read now
 }
 
 void TMailGWClient::refuse(std::string_view text) {
     admission_ = Admission::Refused;
     closing_ = true;
-    sendToClient(std::string(text));
+    sendToClient(text);
     client_->disconnectFromHost();
 }
 
@@ -148,13 +148,13 @@ void TMailGWClient::updateFlow() {
 // What a handler sends goes out when the outermost handler returns, in one write per side: the data log lets
 // pending events run before each line it logs, and a socket given each line at once would be written to at
 // every one of them.
-void TMailGWClient::sendToClient(const std::string& bytes) {
+void TMailGWClient::sendToClient(std::string_view bytes) {
     toClient_ += bytes;
     if (handlers_ == 0)
         flushWrites();
 }
 
-void TMailGWClient::sendToServer(const std::string& bytes) {
+void TMailGWClient::sendToServer(std::string_view bytes) {
     toServer_ += bytes;
     if (handlers_ == 0)
         flushWrites();
@@ -298,7 +298,7 @@ void TMailGWClient::stopGateway() {
         gateway_->Stop();
 }
 
-void TMailGWClient::report(bool client, const std::string& text) {
+void TMailGWClient::report(bool client, std::string_view text) {
     if (gateway_ != nullptr)
         gateway_->report(client, text);
 }

@@ -50,14 +50,14 @@ private:
     enum class Admission { Pending, Admitted, Refused };
 
     // SessionIo
-    void sendToClient(const std::string& bytes) override;
-    void sendToServer(const std::string& bytes) override;
+    void sendToClient(std::string_view bytes) override;
+    void sendToServer(std::string_view bytes) override;
     void connectServer(const std::string& host, int port) override;
     void abortClient() override;
     void closeClient() override;
     void askPassword(const PasswordRequest& request) override;
     void stopGateway() override;
-    void report(bool client, const std::string& text) override;
+    void report(bool client, std::string_view text) override;
 
     void readClient();
     void readServer();

@@ -138,7 +138,7 @@ void TMailGateway::admit(StreamSocket* socket) {
     }
 }
 
-void TMailGateway::report(bool client, const std::string& text) {
+void TMailGateway::report(bool client, std::string_view text) {
     if (OnData)
         OnData(client, text);
 }

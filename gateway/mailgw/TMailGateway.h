@@ -21,7 +21,8 @@ class TMailGWClient;
 
 // The data log handler: Client is true for the mail program's lines and the gateway's own messages, false
 // for what the real server sent.
-using TSMTPGatewayEvent = std::function<void(bool Client, const std::string& Data)>;
+// The text is valid for the call only.
+using TSMTPGatewayEvent = std::function<void(bool Client, std::string_view Data)>;
 
 // What a gateway reaches of the program around it; the main window binds these.
 struct GatewayServices {
@@ -74,7 +75,7 @@ private:
     void acceptClients();
     void admit(StreamSocket* socket);
     int servedClients() const;
-    void report(bool client, const std::string& text);
+    void report(bool client, std::string_view text);
     void forget(TMailGWClient* session);
     void detachSessions();
     const GatewayServices& services() const { return services_; }

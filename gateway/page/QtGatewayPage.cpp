@@ -54,7 +54,7 @@ GatewayPageParts QtGatewayPage::pageParts(TKorvaneMainForm& window) {
     }
     maker_ = std::make_unique<QtGatewayMaker>(
         GatewayServices{&filter_, prompter, texts, parts_.viaDomain},
-        [&window](bool client, const std::string& data) { window.SMTPGatewayData(client, data); });
+        [&window](bool client, std::string_view data) { window.SMTPGatewayData(client, data); });
 
     GatewayPageParts p;
     p.view = &view_;

@@ -7,23 +7,43 @@ namespace korvane {
 LineSplitter::LineSplitter(std::size_t maxLine) : maxLine_(std::max<std::size_t>(maxLine, 2)) {}
 
 void LineSplitter::append(std::string_view bytes) {
-    // Drop what was handed out before the buffer grows, so a long session does not keep its whole history.
+    if (pieceOut_) {
+        waiting_.append(bytes);
+        return;
+    }
+    compact();
+    buffer_.append(bytes);
+}
+
+// Drops what was handed out before the buffer grows, so a long session does not keep its whole history.
+void LineSplitter::compact() {
     if (start_ > 0 && start_ >= buffer_.size() / 2) {
         buffer_.erase(0, start_);
         start_ = 0;
     }
-    buffer_.append(bytes);
+}
+
+// The piece handed out last is done with: what waited beside the buffer joins it.
+void LineSplitter::settle() {
+    pieceOut_ = false;
+    if (waiting_.empty())
+        return;
+    compact();
+    buffer_.append(waiting_);
+    waiting_.clear();
 }
 
 LinePiece LineSplitter::take(std::size_t length, bool endsLine) {
-    LinePiece piece{buffer_.substr(start_, length), !inLongLine_, endsLine};
+    LinePiece piece{std::string_view(buffer_).substr(start_, length), !inLongLine_, endsLine};
     start_ += length;
     scanned_ = 0;
     inLongLine_ = !endsLine;
+    pieceOut_ = true;
     return piece;
 }
 
 std::optional<LinePiece> LineSplitter::next() {
+    settle();
     const std::size_t available = buffer_.size() - start_;
     // Only a line end within the cap counts; a CR at the end of what was scanned before may be the first
     // half of a CR LF split across reads, so the scan resumes one byte early.
@@ -43,6 +63,7 @@ std::optional<LinePiece> LineSplitter::next() {
 }
 
 std::optional<LinePiece> LineSplitter::takeRest() {
+    settle();
     if (start_ >= buffer_.size())
         return std::nullopt;
     return take(buffer_.size() - start_, false);

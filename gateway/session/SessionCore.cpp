@@ -97,7 +97,7 @@ void SessionCore::finishClient() {
     WipeSecret(typedPassword_);
     serverQueue_.clear();
     pendingServer_ = 0;
-    io_.report(true, std::string(kDisconnected));
+    io_.report(true, kDisconnected);
 }
 
 SessionCore::LineRole SessionCore::roleOf(const LinePiece& piece) {
@@ -121,10 +121,12 @@ SessionCore::LineRole SessionCore::roleOf(const LinePiece& piece) {
 
 void SessionCore::handleClientPiece(const LinePiece& piece) {
     const LineRole role = roleOf(piece);
-    std::string line = piece.bytes;
+    std::string_view line = piece.bytes;
+    std::string rewritten;
     if (role == LineRole::Content && message_ == MessagePart::Header && piece.wholeLine() &&
         IsMailerHeader(line)) {
-        line = AppendSuffix(line, viaSuffix_);
+        rewritten = AppendSuffix(line, viaSuffix_);
+        line = rewritten;
     }
 
     switch (role) {
@@ -156,7 +158,7 @@ void SessionCore::handleClientPiece(const LinePiece& piece) {
     if (!piece.startsLine)
         return;  // the rest of an over-long line, answered at its start
     if (!piece.endsLine || !IsGreetingCommand(line)) {
-        io_.sendToClient(std::string(kSyntaxError));
+        io_.sendToClient(kSyntaxError);
         return;
     }
     greeting(line);
@@ -189,7 +191,7 @@ void SessionCore::followMessage(const LinePiece& piece, LineRole role) {
     }
 }
 
-void SessionCore::reportClientLine(const std::string& text) {
+void SessionCore::reportClientLine(std::string_view text) {
     const auto lookup = [this](int id) { return settings_.texts ? settings_.texts(id) : std::string(); };
     if (!inAttachment_ && (Contains(text, "Content-Disposition:") || Contains(text, "Content-Type: app"))) {
         inAttachment_ = true;
@@ -203,9 +205,9 @@ void SessionCore::reportClientLine(const std::string& text) {
         io_.report(true, text);
 }
 
-void SessionCore::greeting(const std::string& line) {
+void SessionCore::greeting(std::string_view line) {
     if (!account_.EnterPassword) {
-        startHandshake(line);
+        startHandshake(std::string(line));
         return;
     }
     pendingHelo_ = line;
@@ -224,7 +226,7 @@ void SessionCore::passwordEntered(std::optional<std::string> password) {
     }
     awaitingPassword_ = false;
     if (!password) {
-        io_.sendToClient(std::string(kPromptFailed));
+        io_.sendToClient(kPromptFailed);
         return;
     }
     WipeSecret(typedPassword_);
@@ -294,7 +296,7 @@ void SessionCore::finishServer() {
         return;
     const bool awaited = clientAwaitsServer();
     forgetServer();
-    io_.report(true, std::string(kDisconnected));
+    io_.report(true, kDisconnected);
     // A mail program in the middle of a message or waiting for an answer would wait for ever; one that has
     // its answers (after QUIT, say) ends the session itself.
     if (awaited && !ended_ && !aborted_)
@@ -353,8 +355,8 @@ void SessionCore::handleServerPiece(const std::string& piece) {
 // with an answer of its own instead of the server's.
 void SessionCore::failHandshake() {
     forgetServer();
-    io_.sendToClient(std::string(kReplyTooLong));
-    io_.report(true, std::string(kDisconnected));
+    io_.sendToClient(kReplyTooLong);
+    io_.report(true, kDisconnected);
     io_.closeClient();
 }
 

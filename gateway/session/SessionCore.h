@@ -72,8 +72,8 @@ private:
     void handleClientPiece(const LinePiece& piece);
     LineRole roleOf(const LinePiece& piece);
     void followMessage(const LinePiece& piece, LineRole role);
-    void reportClientLine(const std::string& text);
-    void greeting(const std::string& line);
+    void reportClientLine(std::string_view text);
+    void greeting(std::string_view line);
     void startHandshake(const std::string& heloLine);
     void finishClient();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "PasswordPrompter.h"
 
@@ -11,8 +12,8 @@ class SessionIo {
 public:
     virtual ~SessionIo() = default;
 
-    virtual void sendToClient(const std::string& bytes) = 0;
-    virtual void sendToServer(const std::string& bytes) = 0;
+    virtual void sendToClient(std::string_view bytes) = 0;
+    virtual void sendToServer(std::string_view bytes) = 0;
     // Opens the connection to the real server. An earlier server connection of the session is dropped
     // without a report: its data would only disturb the new handshake.
     virtual void connectServer(const std::string& host, int port) = 0;
@@ -26,7 +27,7 @@ public:
     virtual void stopGateway() = 0;
     // The data log: `client` is true for the mail program's lines and the gateway's own, false for the
     // server's data.
-    virtual void report(bool client, const std::string& text) = 0;
+    virtual void report(bool client, std::string_view text) = 0;
 };
 
 }  // namespace korvane

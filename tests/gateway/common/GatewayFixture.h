@@ -34,8 +34,8 @@ struct GatewayFixture : ::testing::Test {
         gateway->Port = FreePort();
         gateway->Username = "user";
         gateway->Password = "pass";
-        gateway->OnData = [this](bool client, const std::string& text) {
-            log.push_back({client, text});
+        gateway->OnData = [this](bool client, std::string_view text) {
+            log.push_back({client, std::string(text)});
             logWriter.SMTPGatewayData(client, text);
         };
         formState.UseProtocol = true;

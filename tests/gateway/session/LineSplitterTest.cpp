@@ -10,17 +10,25 @@ namespace {
 
 using namespace std::string_literals;
 
-std::vector<LinePiece> Split(LineSplitter& splitter, const std::vector<std::string>& reads) {
-    std::vector<LinePiece> pieces;
+// A piece as the test keeps it: its bytes copied, since a piece's view holds only until the next call.
+struct Kept {
+    std::string bytes;
+    bool startsLine;
+    bool endsLine;
+    bool wholeLine() const { return startsLine && endsLine; }
+};
+
+std::vector<Kept> Split(LineSplitter& splitter, const std::vector<std::string>& reads) {
+    std::vector<Kept> pieces;
     for (const auto& read : reads) {
         splitter.append(read);
         while (auto piece = splitter.next())
-            pieces.push_back(*piece);
+            pieces.push_back({std::string(piece->bytes), piece->startsLine, piece->endsLine});
     }
     return pieces;
 }
 
-std::vector<std::string> Texts(const std::vector<LinePiece>& pieces) {
+std::vector<std::string> Texts(const std::vector<Kept>& pieces) {
     std::vector<std::string> texts;
     for (const auto& p : pieces)
         texts.push_back(p.bytes);
@@ -81,6 +89,21 @@ TEST(LineSplitter, RestWithoutLineEnd) {
     EXPECT_EQ(rest->bytes, "partial");
     EXPECT_FALSE(rest->endsLine);
     EXPECT_FALSE(splitter.takeRest());
+}
+
+// Bytes that arrive while a piece is being handled (a report lets other events run) leave the piece as it
+// was, however much they are, and follow it in order.
+TEST(LineSplitter, PieceStaysWhileMoreArrives) {
+    LineSplitter splitter(100);
+    splitter.append("MAIL FROM:<a@b>\r\nRCPT");
+    const auto first = splitter.next();
+    ASSERT_TRUE(first);
+    splitter.append(" TO:<c@d>\r\n" + std::string(100000, 'x') + "\r\n");
+    EXPECT_EQ(first->bytes, "MAIL FROM:<a@b>\r\n");
+    const auto second = splitter.next();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->bytes, "RCPT TO:<c@d>\r\n");
+    EXPECT_EQ(splitter.buffered(), 100002u);
 }
 
 }  // namespace

@@ -22,14 +22,14 @@ const std::string kTyped = "Typ3d-secret?";
 
 class FuzzIo final : public SessionIo {
 public:
-    void sendToClient(const std::string&) override {}
-    void sendToServer(const std::string&) override {}
+    void sendToClient(std::string_view) override {}
+    void sendToServer(std::string_view) override {}
     void connectServer(const std::string&, int) override {}
     void abortClient() override {}
     void closeClient() override {}
     void askPassword(const PasswordRequest&) override {}
     void stopGateway() override {}
-    void report(bool, const std::string& text) override {
+    void report(bool, std::string_view text) override {
         log += text;
         log += '\n';
         if (nested)

@@ -21,17 +21,17 @@ public:
         bool operator==(const Report&) const = default;
     };
 
-    void sendToClient(const std::string& bytes) override { toClient += bytes; }
-    void sendToServer(const std::string& bytes) override { toServer += bytes; }
+    void sendToClient(std::string_view bytes) override { toClient += bytes; }
+    void sendToServer(std::string_view bytes) override { toServer += bytes; }
     void connectServer(const std::string& host, int port) override { connects.emplace_back(host, port); }
     void abortClient() override { ++aborts; }
     void closeClient() override { ++closes; }
     void askPassword(const PasswordRequest& request) override { prompts.push_back(request); }
     void stopGateway() override { ++stops; }
-    void report(bool client, const std::string& text) override {
-        reports.push_back({client, text});
+    void report(bool client, std::string_view text) override {
+        reports.push_back({client, std::string(text)});
         if (onReport)
-            onReport(client, text);
+            onReport(client, std::string(text));
     }
 
     std::string toClient;
