@@ -186,30 +186,49 @@ void StreamSocket::write(std::string_view bytes) {
         out_.append(bytes);
         return;  // goes out in order, after what waits
     }
-    out_.assign(bytes);
-    outSent_ = 0;
-    sendPending();
+    // Straight from the caller's bytes: only what the system does not take at once is kept.
+    if (!sendNow(bytes)) {
+        failWriting();
+        return;
+    }
+    if (!bytes.empty()) {
+        out_.assign(bytes);
+        outSent_ = 0;
+        writeNotifier_->setEnabled(true);
+    }
 }
 
-void StreamSocket::sendPending() {
-    const bool backlog = writeNotifier_ && writeNotifier_->isEnabled();
-    while (bytesToWrite() > 0) {
-        const ssize_t n = ::send(fd_, out_.data() + outSent_, bytesToWrite(), MSG_NOSIGNAL);
+// Sends what the system takes without waiting and leaves the rest in `bytes`; false when the connection
+// has failed.
+bool StreamSocket::sendNow(std::string_view& bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (n >= 0) {
-            outSent_ += static_cast<std::size_t>(n);
+            bytes.remove_prefix(static_cast<std::size_t>(n));
             continue;
         }
         if (errno == EINTR)
             continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (outSent_ > out_.size() / 2) {
-                out_.erase(0, outSent_);
-                outSent_ = 0;
-            }
-            writeNotifier_->setEnabled(true);
-            return;
-        }
+        return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+    return true;
+}
+
+void StreamSocket::sendPending() {
+    const bool backlog = writeNotifier_ && writeNotifier_->isEnabled();
+    std::string_view rest = std::string_view(out_).substr(outSent_);
+    const bool alive = sendNow(rest);
+    outSent_ = out_.size() - rest.size();
+    if (!alive) {
         failWriting();
+        return;
+    }
+    if (bytesToWrite() > 0) {
+        if (outSent_ > out_.size() / 2) {
+            out_.erase(0, outSent_);
+            outSent_ = 0;
+        }
+        writeNotifier_->setEnabled(true);
         return;
     }
     out_.clear();
@@ -241,8 +260,10 @@ void StreamSocket::setReading(bool on) {
         return;
     }
     reading_ = on;
-    if (readNotifier_ && readNotifier_->isEnabled() != on)
-        readNotifier_->setEnabled(on);
+    // While connecting the notifier stays off: the connection's outcome is the write notifier's to tell.
+    const bool watch = on && (state_ == State::Connected || state_ == State::Closing);
+    if (readNotifier_ && readNotifier_->isEnabled() != watch)
+        readNotifier_->setEnabled(watch);
 }
 
 // ---- Ends -----------------------------------------------------------------------------------------------

@@ -71,6 +71,7 @@ private:
     void lookedUp(const QHostInfo& info);
     void tryNextAddress();
     void writable();
+    bool sendNow(std::string_view& bytes);
     void sendPending();
     void failWriting();
     void close();
