@@ -412,7 +412,7 @@ void SessionCore::deliverAuthAnswer(const std::string& reply) {
 }
 
 void SessionCore::forwardToClient(std::string_view bytes) {
-    io_.sendToClient(std::string(bytes));
+    io_.sendToClient(bytes);
     while (!bytes.empty()) {
         const ReplyScanner::Step step = replies_.scan(bytes);
         repliesRelayed_ += step.replyEnded ? 1 : 0;
