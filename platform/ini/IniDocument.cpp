@@ -97,10 +97,18 @@ std::string IniDocument::SectionKey(std::string_view name) const {
     return key;
 }
 
+// Asked for every lookup of every header, so it builds no key of its own.
+bool IniDocument::SameSection(std::string_view a, std::string_view b) const {
+    if (!EqualsIgnoringAsciiCase(a, b))
+        return false;
+    const std::size_t prefix = casedPrefix_.size();
+    return prefix == 0 || !StartsWithIgnoringAsciiCase(a, casedPrefix_) ||
+           a.substr(0, prefix) == b.substr(0, prefix);
+}
+
 std::size_t IniDocument::FindSection(std::string_view section) const {
-    const std::string wanted = SectionKey(section);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == LineKind::Section && SectionKey(lines_[i].name) == wanted)
+        if (lines_[i].kind == LineKind::Section && SameSection(lines_[i].name, section))
             return i;
     }
     return std::string::npos;
@@ -236,12 +244,11 @@ void IniDocument::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 void IniDocument::EraseSection(std::string_view section) {
-    const std::string erased = SectionKey(section);
     std::vector<Line> kept;
     bool inErased = false;
     for (Line& line : lines_) {
         if (line.kind == LineKind::Section)
-            inErased = SectionKey(line.name) == erased;
+            inErased = SameSection(line.name, section);
         if (!inErased)
             kept.push_back(std::move(line));
     }

@@ -68,6 +68,8 @@ private:
 
     // What two names of one section have in common: the name in lower case, the cased prefix as spelled.
     std::string SectionKey(std::string_view name) const;
+    // Whether two header names belong to one section, as their keys would tell.
+    bool SameSection(std::string_view a, std::string_view b) const;
     // Index of the first header of the section, or npos.
     std::size_t FindSection(std::string_view section) const;
     // One past the last line that belongs to the section starting at `header`.
