@@ -16,39 +16,6 @@ constexpr std::size_t kAccount = 2;
 constexpr std::size_t kPassword = 3;
 constexpr std::size_t kLeadingArguments = 4;
 
-bool IsSeparator(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// The text after the leading arguments `leading` of `text`: from the separator that ends the last of them
-// (or from the end). One pass under the tool's own splitting rules (a double quote turns quoting on or
-// off, a separator outside quotes ends an argument), then one split of the part before to make sure it
-// gives exactly those arguments; a long or crafted line costs no more than its length.
-std::string_view TextAfter(std::string_view text, const std::vector<std::string>& leading) {
-    std::size_t complete = 0;
-    bool inArgument = false;
-    bool quoted = false;
-    std::size_t end = text.size();
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const char c = text[at];
-        if (c == '"') {
-            quoted = !quoted;
-            inArgument = true;
-        } else if (IsSeparator(c) && !quoted) {
-            if (inArgument && ++complete == leading.size()) {
-                end = at;
-                break;
-            }
-            inArgument = false;
-        } else {
-            inArgument = true;
-        }
-    }
-    if (oskelt::SplitCommandLine(text.substr(0, end)) != leading)
-        return {};
-    return text.substr(end);
-}
-
 }  // namespace
 
 bool NamesPullTool(std::string_view programWord) {
@@ -69,7 +36,9 @@ std::optional<ImportedAccount> ParseImportLine(std::string_view line) {
     if (arguments[kServer].empty() || arguments[kAccount].empty() || arguments[kPassword].empty())
         return std::nullopt;
     ImportedAccount account;
-    account.options = TrimControls(TextAfter(trimmed, arguments));
+    // The rest of the line as it was written: options with blanks inside quotes keep their quotes.
+    account.options =
+        TrimControls(std::string_view(trimmed).substr(oskelt::EndOfArguments(trimmed, kLeadingArguments)));
     account.server = std::move(arguments[kServer]);
     account.account = std::move(arguments[kAccount]);
     account.password = std::move(arguments[kPassword]);
