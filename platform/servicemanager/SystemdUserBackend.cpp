@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "AtomicFile.h"
@@ -28,11 +26,13 @@ std::string FailureText(const CommandResult& result, const std::string& tool = "
     return tool + " ended with status " + std::to_string(result.exitCode);
 }
 
-std::string ReadUnitFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// A unit that cannot be read records nothing: removing the service then leaves lingering as it is.
+bool UnitRecordsLingering(const std::string& file) {
+    try {
+        return RecordsLingeringTurnedOn(ReadWholeFile(file).value_or(""));
+    } catch (const std::system_error&) {
+        return false;
+    }
 }
 
 std::string OwnUser() {
@@ -234,7 +234,7 @@ RegistrationResult SystemdUserBackend::deleteService(const std::string& service)
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(file, error)))
         return Failed("the service is not installed: " + file);
-    const bool lingeringTurnedOnByInstall = RecordsLingeringTurnedOn(ReadUnitFile(file));
+    const bool lingeringTurnedOnByInstall = UnitRecordsLingering(file);
     CommandResult result = systemctl({"disable", "--quiet", UnitFileName(service)});
     if (!Succeeded(result))
         return Failed(FailureText(result));
