@@ -45,7 +45,6 @@ public:
     // when no handler is on the stack, otherwise as releaseOwner. Returns whether it was freed.
     bool releaseOwnerNow();
 
-    bool busy() const { return depth_ > 0; }
     bool ownerReleased() const { return ownerReleased_; }
 
 private:
