@@ -59,7 +59,8 @@ StopChannelReceiver::~StopChannelReceiver() {
     for (const auto& [fd, bytes] : connections_)
         ::close(fd);
     ::close(listening_);
-    // Only our own socket: another program may have taken the name over since.
+    // Only the socket made here: the name is this Korvane's alone, but once it stopped listening a sender
+    // may have taken it for one left behind and removed it, and the user may have put another file there.
     struct stat info {};
     if (::stat(path_.c_str(), &info) == 0 && info.st_ino == inode_ && S_ISSOCK(info.st_mode))
         ::unlink(path_.c_str());
