@@ -5,9 +5,11 @@ Each tool empties the same dovecot mailbox into the same postfix smtp-sink over 
 with 2 KB messages and once with 1 MB messages. ref (ref-client.py beside this script) is the least a
 correct client must do, in Python; Oskelt and ref alternate over several rounds, fetchmail runs once per
 workload on fewer messages (it is slow; it is here for its memory). Printed per tool: messages per
-second, MB per second (10^6 bytes of stored message), peak resident memory and the system calls per
+second, MB per second (10^6 bytes of stored message), peak resident memory, the system calls per
 message (counted in a separate run under strace: the difference between two mailbox sizes, so start-up
-does not count); then Oskelt's ratios against the goals.
+does not count), processor time per message in user space and in the kernel, and the share of the run
+spent waiting; then Oskelt's ratios against the goals, each beside the ratio that Oskelt could not pass
+even with no user-space work at all.
 
   sudo /usr/bin/python3 bench/pulltool/pull-bench.py --oskelt build/run/bin/Oskelt [--rounds 7]
       [--small 1000] [--large 20]
@@ -132,8 +134,8 @@ def high_water_mb(pid):
 
 
 def run_measured(argv, env):
-    """Runs a tool to its end: its wall time, its peak resident memory (MB), its processor time (s) and
-    how it ended.
+    """Runs a tool to its end: its wall time, its peak resident memory (MB), its processor time in user
+    space and in the kernel (s) and how it ended.
 
     The peak is the tool's own high-water mark, read while it runs (every 10 ms; the mark only rises, so
     at most the last few milliseconds can be missed). The rusage figure of the child would count the
@@ -153,7 +155,7 @@ def run_measured(argv, env):
     elapsed = time.perf_counter() - start
     process.returncode = os.waitstatus_to_exitcode(status)
     err = process.stderr.read().decode(errors="replace")
-    return elapsed, peak, usage.ru_utime + usage.ru_stime, process.returncode, err
+    return elapsed, peak, (usage.ru_utime, usage.ru_stime), process.returncode, err
 
 
 class Tool:
@@ -222,14 +224,24 @@ class Fetchmail(Tool):
                 dict(os.environ, HOME=self.home))
 
 
+def user_share(runs):
+    """The share of the processor time spent in user space, over all runs together: the kernel divides a
+    process's time between user space and itself by sampling at its clock tick, too coarsely for one short
+    run."""
+    total = sum(sum(r[2]) for r in runs)
+    return sum(r[2][0] for r in runs) / total if total else 0.0
+
+
 class Figures:
     def __init__(self, messages, total_bytes, runs, calls_per_message):
         elapsed = statistics.median(r[0] for r in runs)
         self.per_second = messages / elapsed
         self.mb_per_second = total_bytes / elapsed / 1e6
         self.peak = max(r[1] for r in runs)
-        self.busy = statistics.median(r[2] for r in runs) / messages * 1e3
-        self.waiting = 1 - statistics.median(r[2] / r[0] for r in runs)
+        busy = statistics.median(sum(r[2]) for r in runs) / messages * 1e3
+        self.user = busy * user_share(runs)
+        self.kernel = busy - self.user
+        self.waiting = 1 - statistics.median(sum(r[2]) / r[0] for r in runs)
         self.calls = calls_per_message
 
 
@@ -265,6 +277,11 @@ def bench_workload(name, messages, fetchmail_messages, rounds, tools, servers):
     # Oskelt's lead as the median of the rounds' own ratios: the two runs of a round share the machine's
     # load of that moment, which the medians of each tool alone would not.
     lead = statistics.median(r[0] / o[0] for o, r in zip(runs["Oskelt"], runs["ref"]))
+    # What no work of Oskelt's own could beat: its time less all it spent in user space. The rest is the
+    # servers, the round trips that the dialogue makes in turn, and the kernel's share of each send and
+    # receive, which every client pays.
+    share = user_share(runs["Oskelt"])
+    ceiling = statistics.median(r[0] / (o[0] - sum(o[2]) * share) for o, r in zip(runs["Oskelt"], runs["ref"]))
 
     size = len(messages[0])
     figures = {}
@@ -275,12 +292,12 @@ def bench_workload(name, messages, fetchmail_messages, rounds, tools, servers):
     print(f"\n{name}: {len(messages)} messages ({len(messages) * size / 1e6:.1f} MB) for Oskelt and ref, median "
           f"of {rounds} rounds; {fetchmail_messages} for fetchmail, once")
     print(f"  {'tool':<10} {'messages/s':>11} {'MB/s':>8} {'peak RSS MB':>12} {'syscalls/msg':>13} "
-          f"{'CPU ms/msg':>11} {'waiting':>8}")
+          f"{'user ms/msg':>12} {'kernel ms/msg':>14} {'waiting':>8}")
     for tool in tools:
         f = figures[tool.name]
         print(f"  {tool.name:<10} {f.per_second:>11.1f} {f.mb_per_second:>8.2f} {f.peak:>12.1f} {f.calls:>13.1f} "
-              f"{f.busy:>11.3f} {f.waiting:>8.0%}")
-    return figures, lead
+              f"{f.user:>12.3f} {f.kernel:>14.3f} {f.waiting:>8.0%}")
+    return figures, lead, ceiling
 
 
 def verdict(holds):
@@ -319,12 +336,14 @@ def main():
         finally:
             servers.stop()
 
-    (small, small_lead), (large, large_lead) = small, large
+    (small, small_lead, small_ceiling), (large, large_lead, large_ceiling) = small, large
     peaks = (small["Oskelt"].peak, large["Oskelt"].peak)
     fetchmail_peak = min(small["fetchmail"].peak, large["fetchmail"].peak)
     print("\nGoals (ratios of this run; the throughput ratio is the median of the rounds' own)")
-    print(f"  1 MB messages: Oskelt {large_lead:.2f} x ref's throughput (at least 2.0: {verdict(large_lead >= 2.0)})")
-    print(f"  2 KB messages: Oskelt {small_lead:.2f} x ref's throughput (at least 1.3: {verdict(small_lead >= 1.3)})")
+    print(f"  1 MB messages: Oskelt {large_lead:.2f} x ref's throughput (at least 2.0: {verdict(large_lead >= 2.0)}); "
+          f"{large_ceiling:.2f} x with no user-space work at all")
+    print(f"  2 KB messages: Oskelt {small_lead:.2f} x ref's throughput (at least 1.3: {verdict(small_lead >= 1.3)}); "
+          f"{small_ceiling:.2f} x with no user-space work at all")
     print(f"  peak memory: Oskelt {max(peaks):.1f} MB, fetchmail {fetchmail_peak:.1f} MB, "
           f"{max(peaks) / fetchmail_peak:.2f} x (below fetchmail's: {verdict(max(peaks) < fetchmail_peak)})")
     print(f"  Oskelt's peak with 1 MB messages {peaks[1]:.1f} MB, with 2 KB {peaks[0]:.1f} MB "

@@ -6,8 +6,10 @@
 It signs on to the POP3 server on port 110 and to the SMTP server on port 25, and for every message:
 RETR it whole, MAIL FROM the address of its From: field, RCPT TO the recipient, DATA with the lines as
 POP3 sent them (their dot-stuffing is SMTP's too, and so is their end line), and DELE only after the SMTP
-server's 250. QUIT to both at the end. Reads through a buffer and sends each message in one call: what
-any sensible client does, and nothing more (no checks of line ends, no bounds).
+server's 250. QUIT to both at the end. SMTP forbids a CR or LF that is not part of a CR LF, so a message
+holding one is left in the mailbox; that check runs over the whole message at once. Reads through a
+buffer and sends each message in one call: what any sensible client does, and nothing more (no repair
+of line ends, no bounds).
 """
 
 import os
@@ -53,6 +55,11 @@ def sender_of(lines):
     return b""
 
 
+def has_bare_line_ends(data):
+    pairs = data.count(b"\r\n")
+    return data.count(b"\r") != pairs or data.count(b"\n") != pairs
+
+
 def main():
     pop_host, user, smtp_host, recipient = sys.argv[1:5]
     password = os.environ["OSKELT_PASSWORD"]
@@ -80,13 +87,16 @@ def main():
             lines.append(line)
             if line == b".\r\n":
                 break
+        data = b"".join(lines)
+        if has_bare_line_ends(data):
+            continue
         smtp.sendall(b"MAIL FROM: <" + sender_of(lines) + b">\r\n")
         smtp_reply(smtp_in, b"250")
         smtp.sendall(f"RCPT TO: <{recipient}>\r\n".encode())
         smtp_reply(smtp_in, b"250")
         smtp.sendall(b"DATA\r\n")
         smtp_reply(smtp_in, b"354")
-        smtp.sendall(b"".join(lines))
+        smtp.sendall(data)
         smtp_reply(smtp_in, b"250")
         pop.sendall(f"DELE {number}\r\n".encode())
         pop_reply(pop_in)
