@@ -262,6 +262,10 @@ Look LookNumber(int look) {
         default:
             return {};
     }
+    // The looks shape the program's own tool-bar buttons, a picture with its caption beside it; the
+    // toolkit's small buttons (a tab bar's arrows, a file dialog's tools) keep the room their style gives
+    // them, which the shapes' padding would squeeze their pictures into.
+    chosen.styleSheet.replace("QToolButton", R"(QToolButton[toolButtonStyle="ToolButtonTextBesideIcon"])");
     // A group box whose caption its page marks inactive shows it greyed. It has to be a rule here: the
     // looks colour captions through their sheets, and a sheet outdoes any palette set on the box.
     chosen.styleSheet += QString("QGroupBox[captionActive=\"false\"] { color: %1; }\n")

@@ -7,7 +7,6 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -26,12 +26,12 @@
 #include <string>
 #include <vector>
 
-#include "ColourContrast.h"
 #include "FakeBackgroundWork.h"
 #include "FakeParts.h"
 #include "FakeServiceBackend.h"
 #include "Lang.h"
 #include "LangWindowLanguage.h"
+#include "LayoutCheck.h"
 #include "QtLooks.h"
 #include "QtServicePage.h"
 #include "QtWindowTextTarget.h"
@@ -46,107 +46,19 @@
 namespace korvane {
 namespace {
 
+using test::ColourFaults;
+using test::LayoutFaults;
+
+// Whether `page` shows only part of itself and a scroll bar for the rest.
+bool Scrolls(const QWidget& page) {
+    for (const QScrollArea* area : page.findChildren<QScrollArea*>()) {
+        if (area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible())
+            return true;
+    }
+    return false;
+}
+
 constexpr const char* kLongPack = "Long.dll";
-
-std::string Name(const QObject* object) {
-    const QString name = object->objectName();
-    return (name.isEmpty() ? QString(object->metaObject()->className()) : name).toStdString();
-}
-
-std::string Size(QSize size) {
-    return std::to_string(size.width()) + "x" + std::to_string(size.height());
-}
-
-bool Smaller(QSize got, QSize need) {
-    return got.width() < need.width() || got.height() < need.height();
-}
-
-// Every place on the shown part of `window` where something gets less room than it needs: a layout
-// smaller than its smallest size, a control with text smaller than its smallest size, a label whose text
-// is wider or taller than the label, a list column narrower than its caption.
-std::vector<std::string> LayoutFaults(QWidget& window) {
-    std::vector<std::string> faults;
-    for (QLayout* layout : window.findChildren<QLayout*>()) {
-        const QWidget* owner = layout->parentWidget();
-        if (owner == nullptr || !owner->isVisible())
-            continue;
-        // A control's own layout has the whole control (its margins and a menu bar included); a layout
-        // within another has the place that one gave it.
-        const bool own = owner->layout() == layout;
-        const QSize got = own ? owner->size() : layout->geometry().size();
-        const QSize need = own ? layout->totalMinimumSize() : layout->minimumSize();
-        if (Smaller(got, need))
-            faults.push_back("layout of " + Name(owner) + " needs " + Size(need) + ", gets " + Size(got));
-    }
-    for (QWidget* control : window.findChildren<QWidget*>()) {
-        if (!control->isVisible() || control->objectName().startsWith("qt_"))
-            continue;
-        const bool carriesText = qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control) ||
-                                 qobject_cast<QGroupBox*>(control) ||
-                                 qobject_cast<QAbstractSpinBox*>(control) ||
-                                 qobject_cast<QComboBox*>(control) || qobject_cast<QTabBar*>(control);
-        if (carriesText && Smaller(control->size(), control->minimumSizeHint())) {
-            faults.push_back(Name(control) + " needs " + Size(control->minimumSizeHint()) + ", gets " +
-                             Size(control->size()));
-        }
-        if (auto* label = qobject_cast<QLabel*>(control); label != nullptr && !label->text().isEmpty()) {
-            const QRect room = label->contentsRect().marginsRemoved(
-                QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
-            const QFontMetrics metrics(label->font());
-            if (label->wordWrap()) {
-                if (label->heightForWidth(label->width()) > label->height())
-                    faults.push_back(Name(label) + ": the wrapped text is taller than the label");
-            } else {
-                const QSize text = metrics.size(Qt::TextShowMnemonic, label->text());
-                if (Smaller(room.size(), text)) {
-                    faults.push_back(Name(label) + ": text " + Size(text) + " in " + Size(room.size()) +
-                                     " \"" + label->text().toStdString() + "\"");
-                }
-            }
-        }
-        if (auto* list = qobject_cast<QTreeWidget*>(control)) {
-            const QHeaderView& header = *list->header();
-            for (int column = 0; column < header.count(); ++column) {
-                if (header.sectionSize(column) < header.sectionSizeHint(column)) {
-                    faults.push_back(Name(list) + " column " + std::to_string(column) + " needs " +
-                                     std::to_string(header.sectionSizeHint(column)) + ", gets " +
-                                     std::to_string(header.sectionSize(column)));
-                }
-            }
-        }
-    }
-    return faults;
-}
-
-// Every shown, usable text of `window` whose colour stands out too little from what it is written on. The
-// palettes hold text to 4.5:1; colours that the window's parts fix themselves (the service state's red,
-// green and olive) must still reach 3:1, the least for a text read at a glance.
-std::vector<std::string> ColourFaults(QWidget& window) {
-    constexpr double kLeast = 3.0;
-    std::vector<std::string> faults;
-    for (QWidget* control : window.findChildren<QWidget*>()) {
-        if (!control->isVisible() || !control->isEnabled() || control->objectName().startsWith("qt_"))
-            continue;
-        QString text;
-        if (auto* label = qobject_cast<QLabel*>(control))
-            text = label->text();
-        else if (auto* button = qobject_cast<QAbstractButton*>(control))
-            text = button->text();
-        else if (auto* box = qobject_cast<QGroupBox*>(control))
-            text = box->title();
-        if (text.isEmpty())
-            continue;
-        const QPalette& palette = control->palette();
-        const double contrast =
-            test::ContrastRatio(palette.color(control->foregroundRole()), palette.color(QPalette::Window));
-        if (contrast < kLeast) {
-            faults.push_back(Name(control) + ": contrast " + std::to_string(contrast) + " of " +
-                             palette.color(control->foregroundRole()).name().toStdString() + " on " +
-                             palette.color(QPalette::Window).name().toStdString());
-        }
-    }
-    return faults;
-}
 
 // The look and the language that the settings file names, read as start-up reads it.
 class StoredChoice final : public SettingsStore {
@@ -223,23 +135,23 @@ public:
         QApplication::processEvents();
     }
 
-    // The faults of every page, each page shown in turn; each page is also saved as a picture.
-    std::vector<std::string> faultsOfEveryPage(const std::string& pictureName = {}) {
+    // The faults of every page, each page shown in turn; each page is also saved as a picture. `whole`: a
+    // page that has to be scrolled to be seen whole is a fault too.
+    std::vector<std::string> faultsOfEveryPage(const std::string& pictureName = {}, bool whole = true) {
         std::vector<std::string> faults;
         QTabWidget& pages = *form->ui().PageControl1;
         for (int page = 0; page < pages.count(); ++page) {
             pages.setCurrentIndex(page);
             settle();
-            for (const auto& fault : LayoutFaults(*form))
+            std::vector<std::string> found = LayoutFaults(*form);
+            const auto colours = ColourFaults(*form);
+            found.insert(found.end(), colours.begin(), colours.end());
+            if (whole && Scrolls(*pages.currentWidget()))
+                found.push_back("it scrolls");
+            for (const auto& fault : found)
                 faults.push_back("page " + std::to_string(page) + ": " + fault);
-            for (const auto& fault : ColourFaults(*form))
-                faults.push_back("page " + std::to_string(page) + ": " + fault);
-            if (!pictureName.empty()) {
-                const QString folder = QString(KORVANE_BIN_DIR) + "/../screenshots";
-                QDir().mkpath(folder);
-                form->grab().save(folder + "/" + QString::fromStdString(pictureName) +
-                                  QString("-page%1.png").arg(page));
-            }
+            if (!pictureName.empty())
+                test::SavePicture(*form, pictureName + "-page" + std::to_string(page));
         }
         return faults;
     }
@@ -280,13 +192,15 @@ std::string PictureName(const Opening& opening) {
 
 class EveryLookAndLanguage : public testing::TestWithParam<Opening> {};
 
+// On a small laptop's screen: the window opens on the screen, at least at its designed size, with every
+// page whole, nothing cut and nothing to scroll.
 TEST_P(EveryLookAndLanguage, NothingIsCutAtTheOpeningSize) {
     OpenedWindow opened(GetParam().look, GetParam().pack);
     ASSERT_TRUE(opened.form->isVisible());
     ASSERT_EQ(opened.engine.currentLook(), GetParam().look);
-    // It opens at its designed size unless its pages need more, and then at just what they need.
-    const QSize needed = opened.form->minimumSize();
-    EXPECT_EQ(opened.form->size(), needed.expandedTo(QSize(672, 383)));
+    ASSERT_EQ(opened.form->screen()->availableGeometry(), QRect(0, 0, 1024, 600));
+    EXPECT_GE(opened.form->width(), 672);
+    EXPECT_GE(opened.form->height(), 383);
     const auto faults = opened.faultsOfEveryPage(PictureName(GetParam()));
     EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
 }
@@ -304,8 +218,11 @@ INSTANTIATE_TEST_SUITE_P(OpeningSize, EveryLookAndLanguage, testing::ValuesIn([]
                                     (info.param.pack.empty() ? "German" : "LongPack");
                          });
 
+// The window stays on the screen as it grows: it opens where the built-in texts put it, in the middle of
+// the screen, and then has to make room for longer texts and wider looks.
 TEST(OpeningSize, LaterLooksAndLanguagesGrowTheWindowAsTheyNeed) {
     OpenedWindow opened(0, "");
+    const QSize opening = opened.form->size();
     opened.language.setLangDll(kLongPack);
     opened.language.applyLanguage(false);
     opened.settle();
@@ -317,6 +234,35 @@ TEST(OpeningSize, LaterLooksAndLanguagesGrowTheWindowAsTheyNeed) {
         const auto faults = opened.faultsOfEveryPage();
         EXPECT_TRUE(faults.empty()) << "look " << look << ": " << testing::PrintToString(faults);
     }
+    EXPECT_GT(opened.form->width(), opening.width());
+}
+
+// A window that shows its pages whole grows, on the screen, when one of them needs more room. One that the
+// user makes smaller than its pages shows them in part, with scroll bars for the rest, cuts nothing, and
+// stays as small as the user made it when a page's needs change.
+TEST(OpeningSize, AWindowMadeSmallerScrollsItsPages) {
+    OpenedWindow opened(1, kLongPack);
+    QTabWidget& pages = *opened.form->ui().PageControl1;
+    pages.setCurrentWidget(opened.form->ui().TabSheet1);
+    const QSize whole = opened.form->size();
+    opened.form->ui().Label1->setText("Address or name of the POP3 server");
+    opened.settle();
+    EXPECT_GT(opened.form->width(), whole.width());
+    EXPECT_FALSE(Scrolls(*pages.currentWidget()));
+    EXPECT_TRUE(LayoutFaults(*opened.form).empty()) << testing::PrintToString(LayoutFaults(*opened.form));
+
+    opened.form->resize(opened.form->minimumSize());
+    opened.settle();
+    const QSize small = opened.form->size();
+    ASSERT_LT(small.width(), whole.width());
+    EXPECT_TRUE(Scrolls(*pages.currentWidget()));
+    const auto faults = opened.faultsOfEveryPage({}, false);
+    EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
+
+    pages.setCurrentWidget(opened.form->ui().TabSheet1);
+    opened.form->ui().Label1->setText("Address or name of the POP3 server that holds the mail");
+    opened.settle();
+    EXPECT_EQ(opened.form->size(), small);
 }
 
 // The check itself: a control given too little room is found.

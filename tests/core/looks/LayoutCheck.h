@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QObject;
+class QWidget;
+
+namespace korvane::test {
+
+// Every place on the shown part of `window` where something gets less room than it needs: a layout
+// smaller than its smallest size, a control with text smaller than its smallest size, a label whose text
+// is wider or taller than the label, a list column narrower than its caption, a control that reaches past
+// the edge of what holds it (outside a scrolled area), and the window itself reaching past the screen's
+// free area.
+std::vector<std::string> LayoutFaults(QWidget& window);
+
+// Every shown, usable text of `window` whose colour stands out too little from what it is written on. The
+// palettes hold text to 4.5:1; colours that the window's parts fix themselves (the service state's red,
+// green and olive) must still reach 3:1, the least for a text read at a glance.
+std::vector<std::string> ColourFaults(QWidget& window);
+
+// Saves a picture of `window` as it is shown, as `name`.png in the build's screenshots folder, for a person
+// to look at.
+void SavePicture(QWidget& window, const std::string& name);
+
+// The name a fault gives a control: its object name, else its class.
+std::string Name(const QObject* object);
+
+}  // namespace korvane::test
