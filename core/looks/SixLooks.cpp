@@ -76,15 +76,16 @@ QMenuBar { background: #E2D6AE; }
 )"};
 }
 
-// A media player's dark skin: blue-black panels, glossy rounded pills with a blue rim, light text.
-// Texts whose colour the program fixes itself (the service state, the log's header switches, the password
-// prompt) get a light ground of their own here: their red, green, olive or navy would sink into the dark.
+// A media player's dark skin: blue-black panels, glossy rounded pills with a blue rim, light text, and
+// fields and boxes edged in a light steel blue. Texts whose colour the program fixes itself (the service
+// state, the log's header switches, the password prompt) are drawn in lighter tints of their colours by the
+// look's style; the service state stands in a dark display panel of its own.
 Look MediaPlayer() {
-    return {"Mediaplayer10", "Fusion",
-            MakePalette({QColor(0x1E, 0x27, 0x34), QColor(0xE8, 0xEE, 0xF6), QColor(0x10, 0x16, 0x1E),
-                         QColor(0x2C, 0x3A, 0x4D), QColor(0x26, 0x68, 0xBC), Qt::white,
-                         QColor(0x8F, 0xC7, 0xFF), QColor(0xD0, 0xB0, 0xFF), QColor(0x8A, 0x97, 0xA8)}),
-            R"(
+    Look look{"Mediaplayer10", "Fusion",
+              MakePalette({QColor(0x1E, 0x27, 0x34), QColor(0xE8, 0xEE, 0xF6), QColor(0x10, 0x16, 0x1E),
+                           QColor(0x2C, 0x3A, 0x4D), QColor(0x26, 0x68, 0xBC), Qt::white,
+                           QColor(0x8F, 0xC7, 0xFF), QColor(0xD0, 0xB0, 0xFF), QColor(0x8A, 0x97, 0xA8)}),
+              R"(
 QGroupBox { color: #9CCBFF; border: 1px solid #3E5673; border-radius: 8px; margin-top: 1.3em; padding-top: 2px; }
 QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 10px; padding: 0 4px; }
 QTabWidget::pane { border: 1px solid #3E5673; border-radius: 6px; background: #1E2734; }
@@ -93,7 +94,7 @@ QTabBar::tab { color: #C9D6E6; background: qlineargradient(x1:0, y1:0, x2:0, y2:
 QTabBar::tab:selected { color: white; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6FB0F5,
     stop:0.5 #2F7BD6, stop:1 #1B56A0); border-color: #8FC7FF; }
 QPushButton { color: #E8EEF6; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4E6482, stop:0.5 #2C3A4D,
-    stop:1 #1B2533); border: 1px solid #5F86B5; border-radius: 11px; padding: 4px 14px; }
+    stop:1 #1B2533); border: 1px solid #5F86B5; border-radius: 11px; padding: 3px 14px; }
 QPushButton:hover { border-color: #8FC7FF; }
 QPushButton:pressed { background: #1B56A0; }
 QToolButton { color: #E8EEF6; border: 1px solid transparent; border-radius: 9px; padding: 2px 6px; }
@@ -103,10 +104,10 @@ QToolButton:disabled { color: #8A97A8; }
 QHeaderView::section { color: #E8EEF6; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3A4B61,
     stop:1 #223042); border: none; border-right: 1px solid #10161E; padding: 2px 5px; }
 QMenuBar { background: #141B24; color: #E8EEF6; }
-QLabel#Panel1 { background: #E8EEF6; border-radius: 4px; padding: 2px; }
-QCheckBox#CheckBoxLogTime, QCheckBox#CheckBoxLogDate { background: #E8EEF6; border-radius: 4px; padding: 2px; }
-QDialog#frmPassword { background: #E8EEF6; }
+QLabel#Panel1 { background: #141B24; border: 1px solid #3E5673; border-radius: 4px; padding: 2px; }
 )"};
+    look.frame = QColor(0x7F, 0x96, 0xB5);
+    return look;
 }
 
 // An instant messenger: white and sky blue, soft rounded panels and buttons, navy text.

@@ -11,8 +11,14 @@
 #include <QLayout>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "ColourContrast.h"
 
@@ -36,6 +42,87 @@ bool Smaller(QSize got, QSize need) {
 bool Scrolls(const QWidget& parent) {
     const auto* area = qobject_cast<const QAbstractScrollArea*>(parent.parentWidget());
     return area != nullptr && area->viewport() == &parent;
+}
+
+// Whether `control` is a button that shows a text (a tool button may keep one that it does not show).
+bool ShowsText(const QWidget* control) {
+    const auto* button = qobject_cast<const QAbstractButton*>(control);
+    if (button == nullptr || button->text().isEmpty())
+        return false;
+    const auto* tool = qobject_cast<const QToolButton*>(button);
+    if (tool == nullptr)
+        return true;
+    const int shown = tool->toolButtonStyle() == Qt::ToolButtonFollowStyle
+                          ? tool->style()->styleHint(QStyle::SH_ToolButtonStyle, nullptr, tool)
+                          : tool->toolButtonStyle();
+    return shown != Qt::ToolButtonIconOnly;
+}
+
+// How far the text of `control` stands out from what it is written on, as the window shows it: the pixels
+// that change when the text goes are its ink, and what they change to is its ground; the most that any of
+// them stands out, since a glyph's edges blend into its ground. Nothing for a control that shows no text,
+// or none of it.
+std::optional<double> TextContrast(QWidget& window, QWidget& control) {
+    std::function<void(const QString&)> setText;
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(&control)) {
+        text = label->text();
+        setText = [label](const QString& t) { label->setText(t); };
+    } else if (auto* button = qobject_cast<QAbstractButton*>(&control); ShowsText(button)) {
+        text = button->text();
+        setText = [button](const QString& t) { button->setText(t); };
+    } else if (auto* box = qobject_cast<QGroupBox*>(&control)) {
+        text = box->title();
+        setText = [box](const QString& t) { box->setTitle(t); };
+    }
+    // Only what is shown of it: a scrolled page shows part of its controls.
+    const QRect shown = control.visibleRegion().boundingRect();
+    if (text.isEmpty() || shown.isEmpty())
+        return std::nullopt;
+    const QRect place = shown.translated(control.mapTo(&window, QPoint(0, 0))).intersected(window.rect());
+    const QImage with = window.grab(place).toImage();
+    const QSignalBlocker quiet(&control);
+    setText({});
+    const QImage without = window.grab(place).toImage();
+    setText(text);
+    double most = 0;
+    for (int y = 0; y < std::min(with.height(), without.height()); ++y) {
+        for (int x = 0; x < std::min(with.width(), without.width()); ++x) {
+            if (with.pixel(x, y) != without.pixel(x, y))
+                most = std::max(most, ContrastRatio(with.pixelColor(x, y), without.pixelColor(x, y)));
+        }
+    }
+    return most;
+}
+
+// The smallest rectangle that holds every pixel in which `a` and `b` differ.
+QRect Difference(const QImage& a, const QImage& b) {
+    QRect found;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                found = found.united(QRect(x, y, 1, 1));
+        }
+    }
+    return found;
+}
+
+// How large the picture of `button` is drawn: the part of the button that changes when it loses its picture.
+QSize DrawnPictureSize(QAbstractButton& button) {
+    const QIcon picture = button.icon();
+    const QImage with = button.grab().toImage();
+    button.setIcon(QIcon());
+    const QImage without = button.grab().toImage();
+    button.setIcon(picture);
+    return Difference(with, without).size();
+}
+
+// How large the picture itself is: its pixels that are not transparent, at the button's picture size.
+QSize OwnPictureSize(const QAbstractButton& button) {
+    const QImage own = button.icon().pixmap(button.iconSize()).toImage();
+    QImage clear(own.size(), own.format());
+    clear.fill(Qt::transparent);
+    return Difference(own, clear).size();
 }
 
 }  // namespace
@@ -72,16 +159,25 @@ std::vector<std::string> LayoutFaults(QWidget& window) {
             faults.push_back(Name(control) + " at " + Rect(control->geometry()) + " reaches past " +
                              Name(&parent) + " of " + Size(parent.size()));
         }
-        const auto* button = qobject_cast<QAbstractButton*>(control);
-        // A button that shows only an arrow (a tab bar's scroll buttons) makes do with what it is given.
-        const bool carriesText =
-            qobject_cast<QLabel*>(control) ||
-            (button != nullptr && (!button->text().isEmpty() || !button->icon().isNull())) ||
-            qobject_cast<QGroupBox*>(control) || qobject_cast<QAbstractSpinBox*>(control) ||
-            qobject_cast<QComboBox*>(control) || qobject_cast<QTabBar*>(control);
+        // A button that shows only a picture or an arrow (a file dialog's tools, a tab bar's scroll buttons)
+        // may be given a little less than its style would like; its picture is checked below.
+        const bool carriesText = qobject_cast<QLabel*>(control) || ShowsText(control) ||
+                                 qobject_cast<QGroupBox*>(control) ||
+                                 qobject_cast<QAbstractSpinBox*>(control) ||
+                                 qobject_cast<QComboBox*>(control) || qobject_cast<QTabBar*>(control);
         if (carriesText && Smaller(control->size(), control->minimumSizeHint())) {
             faults.push_back(Name(control) + " needs " + Size(control->minimumSizeHint()) + ", gets " +
                              Size(control->size()));
+        }
+        if (auto* pictured = qobject_cast<QAbstractButton*>(control);
+            pictured != nullptr && !ShowsText(pictured) && !pictured->icon().isNull()) {
+            // A button of a picture alone that a look leaves too little room draws it smaller.
+            const QSize own = OwnPictureSize(*pictured);
+            const QSize drawn = DrawnPictureSize(*pictured);
+            if (drawn.width() < own.width() - 1 || drawn.height() < own.height() - 1) {
+                faults.push_back(Name(pictured) + ": its picture of " + Size(own) + " is drawn at " +
+                                 Size(drawn));
+            }
         }
         if (auto* label = qobject_cast<QLabel*>(control); label != nullptr && !label->text().isEmpty()) {
             const QRect room = label->contentsRect().marginsRemoved(
@@ -132,23 +228,9 @@ std::vector<std::string> ColourFaults(QWidget& window) {
     for (QWidget* control : window.findChildren<QWidget*>()) {
         if (!control->isVisible() || !control->isEnabled() || control->objectName().startsWith("qt_"))
             continue;
-        QString text;
-        if (auto* label = qobject_cast<QLabel*>(control))
-            text = label->text();
-        else if (auto* button = qobject_cast<QAbstractButton*>(control))
-            text = button->text();
-        else if (auto* box = qobject_cast<QGroupBox*>(control))
-            text = box->title();
-        if (text.isEmpty())
-            continue;
-        const QPalette& palette = control->palette();
-        const double contrast =
-            ContrastRatio(palette.color(control->foregroundRole()), palette.color(QPalette::Window));
-        if (contrast < kLeast) {
-            faults.push_back(Name(control) + ": contrast " + std::to_string(contrast) + " of " +
-                             palette.color(control->foregroundRole()).name().toStdString() + " on " +
-                             palette.color(QPalette::Window).name().toStdString());
-        }
+        const std::optional<double> contrast = TextContrast(window, *control);
+        if (contrast && *contrast < kLeast)
+            faults.push_back(Name(control) + ": its text stands out " + std::to_string(*contrast) + ":1");
     }
     return faults;
 }

@@ -15,9 +15,10 @@ namespace korvane::test {
 // free area.
 std::vector<std::string> LayoutFaults(QWidget& window);
 
-// Every shown, usable text of `window` whose colour stands out too little from what it is written on. The
-// palettes hold text to 4.5:1; colours that the window's parts fix themselves (the service state's red,
-// green and olive) must still reach 3:1, the least for a text read at a glance.
+// Every shown, usable text of `window` that stands out too little from what it is written on, as the
+// window draws it. The palettes hold text to 4.5:1; colours that the window's parts fix themselves (the
+// service state's red, green and olive, the prompt's navy) must still reach 3:1, the least for a text read
+// at a glance.
 std::vector<std::string> ColourFaults(QWidget& window);
 
 // Saves a picture of `window` as it is shown, as `name`.png in the build's screenshots folder, for a person

@@ -32,6 +32,7 @@
 #include "Lang.h"
 #include "LangWindowLanguage.h"
 #include "LayoutCheck.h"
+#include "LooksAndLanguages.h"
 #include "QtLooks.h"
 #include "QtServicePage.h"
 #include "QtWindowTextTarget.h"
@@ -58,41 +59,12 @@ bool Scrolls(const QWidget& page) {
     return false;
 }
 
-constexpr const char* kLongPack = "Long.dll";
-
-// The look and the language that the settings file names, read as start-up reads it.
-class StoredChoice final : public SettingsStore {
-public:
-    void loadSettings() override {
-        form->SetLangDll(pack);
-        form->SetRadioGroup1ItemIndex(look);
-        form->RadioGroup1Click();
-        form->LoadToolbarImages();
-    }
-    void saveSettings() override {}
-
-    TKorvaneMainForm* form = nullptr;
-    int look = 0;
-    std::string pack;
-};
-
-// The built-in texts and the long pack.
-class LongPackInstalled final : public LanguagePackList {
-public:
-    void getLanguagePacks(std::vector<std::string>& languageList) override { languageList = {"", kLongPack}; }
-    bool packListed(const std::vector<std::string>&, const std::string& name) override {
-        return name.empty() || name == kLongPack;
-    }
-};
-
 // The main window with the parts that decide what it shows: the real text lookup, window texts, looks and
 // service group; the rest are fakes. Opened by the start-up.
 class OpenedWindow {
 public:
     OpenedWindow(int look, const std::string& pack) {
-        programFolder.write(
-            kLongPack,
-            test::TempDir::read(std::filesystem::path(KORVANE_MAINWINDOW_TEST_PACK_DIR) / "long.dll"));
+        test::InstallLongPack(programFolder);
         ServicePageParts serviceParts;
         serviceParts.backend = serviceBackend;
         serviceParts.background = &background;
@@ -123,8 +95,7 @@ public:
         serviceBinding = std::make_unique<QtServicePage>(
             *form, *service, [] {}, nullptr);
         stored.form = window;
-        stored.look = look;
-        stored.pack = pack;
+        stored.opening = {look, pack};
         form->FormCreate({});
         settle();
     }
@@ -164,8 +135,8 @@ public:
     SkinEngine engine;
     DrawnPictures pictures;
     QtLooks looks{engine, pictures};
-    LongPackInstalled packs;
-    StoredChoice stored;
+    test::LongPackInstalled packs;
+    test::StoredChoice stored;
     std::shared_ptr<FakeServiceBackend> serviceBackend = std::make_shared<FakeServiceBackend>();
     // The service's state is shown as its answer comes: it comes with every settling.
     FakeBackgroundWork background;
@@ -175,22 +146,7 @@ public:
     std::unique_ptr<QtServicePage> serviceBinding;
 };
 
-struct Opening {
-    int look;
-    std::string pack;
-};
-
-void PrintTo(const Opening& opening, std::ostream* out) {
-    *out << "look " << opening.look << (opening.pack.empty() ? ", German" : ", long pack");
-}
-
-std::string PictureName(const Opening& opening) {
-    return "look" + std::to_string(opening.look) + "-" +
-           LookNumber(opening.look).name.replace(QChar(' '), QChar('-')).toStdString() + "-" +
-           (opening.pack.empty() ? "German" : "long-pack");
-}
-
-class EveryLookAndLanguage : public testing::TestWithParam<Opening> {};
+class EveryLookAndLanguage : public testing::TestWithParam<test::Opening> {};
 
 // On a small laptop's screen: the window opens on the screen, at least at its designed size, with every
 // page whole, nothing cut and nothing to scroll.
@@ -201,29 +157,19 @@ TEST_P(EveryLookAndLanguage, NothingIsCutAtTheOpeningSize) {
     ASSERT_EQ(opened.form->screen()->availableGeometry(), QRect(0, 0, 1024, 600));
     EXPECT_GE(opened.form->width(), 672);
     EXPECT_GE(opened.form->height(), 383);
-    const auto faults = opened.faultsOfEveryPage(PictureName(GetParam()));
+    const auto faults = opened.faultsOfEveryPage(test::PictureName(GetParam()));
     EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
 }
 
-INSTANTIATE_TEST_SUITE_P(OpeningSize, EveryLookAndLanguage, testing::ValuesIn([] {
-                             std::vector<Opening> all;
-                             for (int look = 0; look < kLookCount; ++look) {
-                                 all.push_back({look, ""});
-                                 all.push_back({look, kLongPack});
-                             }
-                             return all;
-                         }()),
-                         [](const testing::TestParamInfo<Opening>& info) {
-                             return "Look" + std::to_string(info.param.look) +
-                                    (info.param.pack.empty() ? "German" : "LongPack");
-                         });
+INSTANTIATE_TEST_SUITE_P(OpeningSize, EveryLookAndLanguage, testing::ValuesIn(test::EveryLookAndLanguage()),
+                         test::CaseName);
 
 // The window stays on the screen as it grows: it opens where the built-in texts put it, in the middle of
 // the screen, and then has to make room for longer texts and wider looks.
 TEST(OpeningSize, LaterLooksAndLanguagesGrowTheWindowAsTheyNeed) {
     OpenedWindow opened(0, "");
     const QSize opening = opened.form->size();
-    opened.language.setLangDll(kLongPack);
+    opened.language.setLangDll(test::kLongPack);
     opened.language.applyLanguage(false);
     opened.settle();
     EXPECT_TRUE(opened.faultsOfEveryPage().empty()) << testing::PrintToString(opened.faultsOfEveryPage());
@@ -241,7 +187,7 @@ TEST(OpeningSize, LaterLooksAndLanguagesGrowTheWindowAsTheyNeed) {
 // user makes smaller than its pages shows them in part, with scroll bars for the rest, cuts nothing, and
 // stays as small as the user made it when a page's needs change.
 TEST(OpeningSize, AWindowMadeSmallerScrollsItsPages) {
-    OpenedWindow opened(1, kLongPack);
+    OpenedWindow opened(1, test::kLongPack);
     QTabWidget& pages = *opened.form->ui().PageControl1;
     pages.setCurrentWidget(opened.form->ui().TabSheet1);
     const QSize whole = opened.form->size();
@@ -291,11 +237,11 @@ TEST(OpeningSize, AControlMadeTooSmallIsFound) {
     }
 }
 
-// And a text hard to read: navy, as the gateway's prompt writes its captions, in the dark look.
+// And a text hard to read: a pale khaki on the khaki paper of the first look.
 TEST(OpeningSize, ATextTooCloseToItsGroundIsFound) {
-    OpenedWindow opened(1, "");
+    OpenedWindow opened(0, "");
     opened.form->ui().PageControl1->setCurrentWidget(opened.form->ui().TabSheet1);
-    opened.form->ui().Label1->setStyleSheet("color: navy;");
+    opened.form->ui().Label1->setStyleSheet("color: #C8BE9E;");
     opened.settle();
     const auto faults = ColourFaults(*opened.form);
     ASSERT_EQ(faults.size(), 1u) << testing::PrintToString(faults);
