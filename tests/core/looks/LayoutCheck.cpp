@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -56,43 +57,6 @@ bool ShowsText(const QWidget* control) {
                           ? tool->style()->styleHint(QStyle::SH_ToolButtonStyle, nullptr, tool)
                           : tool->toolButtonStyle();
     return shown != Qt::ToolButtonIconOnly;
-}
-
-// How far the text of `control` stands out from what it is written on, as the window shows it: the pixels
-// that change when the text goes are its ink, and what they change to is its ground; the most that any of
-// them stands out, since a glyph's edges blend into its ground. Nothing for a control that shows no text,
-// or none of it.
-std::optional<double> TextContrast(QWidget& window, QWidget& control) {
-    std::function<void(const QString&)> setText;
-    QString text;
-    if (auto* label = qobject_cast<QLabel*>(&control)) {
-        text = label->text();
-        setText = [label](const QString& t) { label->setText(t); };
-    } else if (auto* button = qobject_cast<QAbstractButton*>(&control); ShowsText(button)) {
-        text = button->text();
-        setText = [button](const QString& t) { button->setText(t); };
-    } else if (auto* box = qobject_cast<QGroupBox*>(&control)) {
-        text = box->title();
-        setText = [box](const QString& t) { box->setTitle(t); };
-    }
-    // Only what is shown of it: a scrolled page shows part of its controls.
-    const QRect shown = control.visibleRegion().boundingRect();
-    if (text.isEmpty() || shown.isEmpty())
-        return std::nullopt;
-    const QRect place = shown.translated(control.mapTo(&window, QPoint(0, 0))).intersected(window.rect());
-    const QImage with = window.grab(place).toImage();
-    const QSignalBlocker quiet(&control);
-    setText({});
-    const QImage without = window.grab(place).toImage();
-    setText(text);
-    double most = 0;
-    for (int y = 0; y < std::min(with.height(), without.height()); ++y) {
-        for (int x = 0; x < std::min(with.width(), without.width()); ++x) {
-            if (with.pixel(x, y) != without.pixel(x, y))
-                most = std::max(most, ContrastRatio(with.pixelColor(x, y), without.pixelColor(x, y)));
-        }
-    }
-    return most;
 }
 
 // The smallest rectangle that holds every pixel in which `a` and `b` differ.
@@ -214,6 +178,42 @@ std::vector<std::string> LayoutFaults(QWidget& window) {
         }
     }
     return faults;
+}
+
+std::optional<double> TextContrast(QWidget& window, QWidget& control) {
+    std::function<void(const QString&)> setText;
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(&control)) {
+        text = label->text();
+        setText = [label](const QString& t) { label->setText(t); };
+    } else if (auto* button = qobject_cast<QAbstractButton*>(&control); ShowsText(button)) {
+        text = button->text();
+        setText = [button](const QString& t) { button->setText(t); };
+    } else if (auto* box = qobject_cast<QGroupBox*>(&control)) {
+        text = box->title();
+        setText = [box](const QString& t) { box->setTitle(t); };
+    } else if (auto* field = qobject_cast<QLineEdit*>(&control)) {
+        text = field->text();
+        setText = [field](const QString& t) { field->setText(t); };
+    }
+    // Only what is shown of it: a scrolled page shows part of its controls.
+    const QRect shown = control.visibleRegion().boundingRect();
+    if (text.isEmpty() || shown.isEmpty())
+        return std::nullopt;
+    const QRect place = shown.translated(control.mapTo(&window, QPoint(0, 0))).intersected(window.rect());
+    const QImage with = window.grab(place).toImage();
+    const QSignalBlocker quiet(&control);
+    setText({});
+    const QImage without = window.grab(place).toImage();
+    setText(text);
+    double most = 0;
+    for (int y = 0; y < std::min(with.height(), without.height()); ++y) {
+        for (int x = 0; x < std::min(with.width(), without.width()); ++x) {
+            if (with.pixel(x, y) != without.pixel(x, y))
+                most = std::max(most, ContrastRatio(with.pixelColor(x, y), without.pixelColor(x, y)));
+        }
+    }
+    return most;
 }
 
 void SavePicture(QWidget& window, const std::string& name) {

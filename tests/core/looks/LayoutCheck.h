@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ std::vector<std::string> LayoutFaults(QWidget& window);
 // service state's red, green and olive, the prompt's navy) must still reach 3:1, the least for a text read
 // at a glance.
 std::vector<std::string> ColourFaults(QWidget& window);
+
+// How far the text of `control` (a label, a button, a group box's title, a field) stands out from what it
+// is written on, as `window` shows it: the pixels that change when the text goes are its ink, and what they
+// change to is its ground; the most that any of them stands out, since a glyph's edges blend into its
+// ground. Nothing for a control that shows no text, or none of it.
+std::optional<double> TextContrast(QWidget& window, QWidget& control);
 
 // Saves a picture of `window` as it is shown, as `name`.png in the build's screenshots folder, for a person
 // to look at.
