@@ -123,14 +123,7 @@ protected:
         form = std::make_unique<TKorvaneMainForm>(parts);
         TKorvaneMainForm* window = form.get();
         looks.bind(*form);
-        target = std::make_unique<QtWindowTextTarget>(
-            window, QtWindowTextTarget::Hooks{
-                        [window] { window->PageControl1Change(); },
-                        [this](QAbstractButton* button, int index) { looks.setImageIndex(button, index); },
-                        [this, window] {
-                            looks.redraw();
-                            window->fitToContents();
-                        }});
+        target = test::WindowTextTarget(*window, looks);
         windowTexts.bind(*target, form->formState());
         area.bind(*form, form->formState().LanguageList);
         dialogs.setParent(window);

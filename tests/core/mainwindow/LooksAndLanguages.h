@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "LanguagePackList.h"
+#include "QtLooks.h"
+#include "QtWindowTextTarget.h"
 #include "SettingsStore.h"
 #include "SixLooks.h"
 #include "TKorvaneMainForm.h"
@@ -79,5 +83,20 @@ public:
         return name.empty() || name == kLongPack;
     }
 };
+
+// Where the window texts go, with the hooks the program gives it: the service state shown anew, the timer
+// button's picture, and a window that makes room for its new texts.
+inline std::unique_ptr<QtWindowTextTarget> WindowTextTarget(TKorvaneMainForm& window, QtLooks& looks) {
+    TKorvaneMainForm* form = &window;
+    QtLooks* pictures = &looks;
+    return std::make_unique<QtWindowTextTarget>(
+        form, QtWindowTextTarget::Hooks{
+                  [form] { form->PageControl1Change(); },
+                  [pictures](QAbstractButton* button, int index) { pictures->setImageIndex(button, index); },
+                  [pictures, form] {
+                      pictures->redraw();
+                      form->fitToContents();
+                  }});
+}
 
 }  // namespace korvane::test

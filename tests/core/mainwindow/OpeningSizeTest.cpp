@@ -83,14 +83,7 @@ public:
         form = std::make_unique<TKorvaneMainForm>(parts);
         TKorvaneMainForm* window = form.get();
         looks.bind(*form);
-        target = std::make_unique<QtWindowTextTarget>(
-            window, QtWindowTextTarget::Hooks{
-                        [window] { window->PageControl1Change(); },
-                        [this](QAbstractButton* button, int index) { looks.setImageIndex(button, index); },
-                        [this, window] {
-                            looks.redraw();
-                            window->fitToContents();
-                        }});
+        target = test::WindowTextTarget(*window, looks);
         texts.bind(*target, form->formState());
         serviceBinding = std::make_unique<QtServicePage>(
             *form, *service, [] {}, nullptr);
