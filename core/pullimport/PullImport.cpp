@@ -42,9 +42,11 @@ void PullImport::cmdOskelt_ImportClick() {
 void PullImport::importFile(const std::filesystem::path& file) {
     const PullEditorParts& parts = editor_.parts();
     bool taken = false;
+    // Nothing but the import changes the list until the file is read.
+    FirstRowOfAccount firstRows(AllRows(editor_.view()));
     ForEachCommandFileLine(file, [&](std::string_view line) {
         if (const auto account = ParseImportLine(line)) {
-            takeOver(*account);
+            takeOver(*account, firstRows);
             taken = true;
         }
     });
@@ -62,7 +64,7 @@ void PullImport::importFile(const std::filesystem::path& file) {
         errorBox(parts.language->text(113));
 }
 
-void PullImport::takeOver(const ImportedAccount& account) {
+void PullImport::takeOver(const ImportedAccount& account, FirstRowOfAccount& firstRows) {
     PullEditorView& view = editor_.view();
     const PullEditorParts& parts = editor_.parts();
     PullAccountRow row;
@@ -72,17 +74,14 @@ void PullImport::takeOver(const ImportedAccount& account) {
     row.storedPassword = parts.scrambler->Scramble(account.password, kScramble);
     row.picture = kPullAccountActivePicture;
 
-    int index = -1;
-    for (int i = 0; i < view.rowCount() && index < 0; ++i) {
-        if (SameAccount(view.row(i), account.server, account.account))
-            index = i;
-    }
+    const std::optional<int> listed = firstRows.find(account.server, account.account);
+    int index = listed.value_or(view.rowCount());
     view.holdListUpdates(true);
-    if (index >= 0) {
+    if (listed) {
         view.setRow(index, row);
     } else {
         view.appendRow(row);
-        index = view.rowCount() - 1;
+        firstRows.add(row.server, row.account, index);
     }
     view.focusRow(index);
     view.holdListUpdates(false);
