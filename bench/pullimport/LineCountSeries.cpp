@@ -12,17 +12,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include "BenchTiming.h"
 #include "CommandFileLines.h"
-#include "FakeParts.h"
 #include "ImportLine.h"
-#include "QtLooks.h"
-#include "SkinEngine.h"
-#include "TKorvaneMainForm.h"
-#include "ToolbarPictures.h"
+#include "WindowWithLooks.h"
 
 namespace korvane::bench {
 
@@ -43,23 +38,13 @@ fs::path WriteCommandFile(const fs::path& folder, int lines) {
 }
 
 // The main window as the program makes it, with its looks, and the import's answers given beforehand.
-struct Window {
+struct Window : test::WindowWithLooks {
     explicit Window(const fs::path& file) {
-        parts.looks = &looks;
-        form = std::make_unique<TKorvaneMainForm>(parts);
-        looks.bind(*form);
         form->LoadToolbarImages();
         form->show();
         fakes.dialogs.fileAnswer = file.string();
         fakes.dialogs.answers = {BoxButton::No};  // keep the file
     }
-
-    SkinEngine engine;
-    DrawnPictures pictures;
-    QtLooks looks{engine, pictures};
-    test::FakeParts fakes;
-    MainFormParts parts = fakes.parts();
-    std::unique_ptr<TKorvaneMainForm> form;
 };
 
 }  // namespace

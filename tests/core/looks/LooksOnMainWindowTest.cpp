@@ -8,29 +8,13 @@
 #include <QTreeWidget>
 #include <stdexcept>
 
-#include "FakeParts.h"
-#include "QtLooks.h"
-#include "TKorvaneMainForm.h"
+#include "WindowWithLooks.h"
 #include "ui_TKorvaneMainForm.h"
 
 namespace korvane {
 namespace {
 
-class LooksOnMainWindow : public testing::Test {
-protected:
-    LooksOnMainWindow() {
-        parts.looks = &looks;
-        form = std::make_unique<TKorvaneMainForm>(parts);
-        looks.bind(*form);
-    }
-
-    SkinEngine engine;
-    DrawnPictures pictures;
-    QtLooks looks{engine, pictures};
-    test::FakeParts fakes;
-    MainFormParts parts = fakes.parts();
-    std::unique_ptr<TKorvaneMainForm> form;
-};
+class LooksOnMainWindow : public testing::Test, protected test::WindowWithLooks {};
 
 TEST_F(LooksOnMainWindow, PutsEachPictureOnItsControls) {
     auto& ui = form->ui();
