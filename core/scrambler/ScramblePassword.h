@@ -19,7 +19,8 @@ inline constexpr int kScramble = 1;
 // reading (one kind of escape text after the other) gives the password back; every such form is read the
 // classic way, so the files of today keep their passwords. Only where it would not (scrambled bytes 0, 10
 // or 13, or scrambled bytes that the classic reading would join with escape texts) is it Korvane's own
-// form, which carries escape texts that the classic form holds only where its scrambled bytes spell them.
+// form, which carries escape texts that a classic form holds only where its scrambled bytes spell them
+// (and Korvane then writes its own form too).
 std::string ScramblePassword(std::string_view text, int mode, std::string_view machineKey);
 
 // The scrambler bound to one source of processor values; the key is built anew for every call.
