@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "ClassicScrambler.h"
 #include "MachineKey.h"
-#include "PartScrambler.h"
 #include "ScramblePassword.h"
 
 namespace korvane {
@@ -25,12 +25,12 @@ std::size_t CountOf(const std::string& text, const std::string& characters) {
     return count;
 }
 
-using test::IsPartFormReadRight;
-using test::PartByteStep;
-using test::PartRead;
-using test::PartReadsBack;
-using test::PartUnescape;
-using test::PartWrite;
+using test::ClassicByteStep;
+using test::ClassicRead;
+using test::ClassicReadsBack;
+using test::ClassicUnescape;
+using test::ClassicWrite;
+using test::IsClassicFormReadRight;
 
 // The escape texts that only Korvane's own form writes.
 const std::string kOwnEscapes[] = {"~~~E8~~~", "~~~E9~~~", "~~~EA~~~", "~~~EB~~~", "~~~EC~~~"};
@@ -65,7 +65,7 @@ std::string OnePassReading(const std::string& stored) {
 
 // The plain text whose scrambled bytes are `scrambled`: adversarial cases are made of scrambled bytes.
 std::string PlainOf(const std::string& scrambled, const std::string& key) {
-    return PartByteStep(scrambled, key, false);
+    return ClassicByteStep(scrambled, key, false);
 }
 
 struct KnownAnswer {
@@ -176,8 +176,8 @@ TEST(ScramblePassword, ReadsEveryClassicFormThatTheClassicReaderReadsRightAsItDo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         const std::string plain = PlainOf(c.scrambled, key);
-        ASSERT_EQ(PartWrite(plain, key), c.stored);
-        ASSERT_EQ(PartRead(c.stored, key), plain);
+        ASSERT_EQ(ClassicWrite(plain, key), c.stored);
+        ASSERT_EQ(ClassicRead(c.stored, key), plain);
         EXPECT_EQ(ScramblePassword(c.stored, kUnscramble, key), plain);
         EXPECT_EQ(ScramblePassword(plain, kScramble, key), c.stored);
     }
@@ -212,13 +212,13 @@ TEST(ScramblePassword, WritesItsOwnFormOnlyWhereTheClassicReaderWouldNotReadTheC
         const std::string plain = PlainOf(c.scrambled, key);
         EXPECT_EQ(ScramblePassword(plain, kScramble, key), c.stored);
         EXPECT_EQ(ScramblePassword(c.stored, kUnscramble, key), plain);
-        EXPECT_FALSE(PartReadsBack(plain, key) && !SpellsAnOwnEscape(c.scrambled));
+        EXPECT_FALSE(ClassicReadsBack(plain, key) && !SpellsAnOwnEscape(c.scrambled));
         // The own form is no classic form of another password, or that one's bytes spell an own escape.
-        EXPECT_TRUE(!IsPartFormReadRight(c.stored) || SpellsAnOwnEscape(PartUnescape(c.stored)));
+        EXPECT_TRUE(!IsClassicFormReadRight(c.stored) || SpellsAnOwnEscape(ClassicUnescape(c.stored)));
     }
     const std::string spelled = PlainOf("~~~EB~~~", key);
-    ASSERT_EQ(PartRead(PartWrite(spelled, key), key), spelled);
-    EXPECT_EQ(ScramblePassword(PartWrite(spelled, key), kUnscramble, key), PlainOf("~", key));
+    ASSERT_EQ(ClassicRead(ClassicWrite(spelled, key), key), spelled);
+    EXPECT_EQ(ScramblePassword(ClassicWrite(spelled, key), kUnscramble, key), PlainOf("~", key));
 }
 
 // What must hold for every password, as the classic writer and reader define the form: where the classic
@@ -231,11 +231,11 @@ std::string BreaksARule(const std::string& plain, const std::string& key) {
         return "holds a character a value cannot hold: " + stored;
     if (ScramblePassword(stored, kUnscramble, key) != plain)
         return "reads back otherwise: " + stored;
-    const std::string classic = PartWrite(plain, key);
-    if (PartReadsBack(plain, key) && !SpellsAnOwnEscape(PartByteStep(plain, key, true))) {
+    const std::string classic = ClassicWrite(plain, key);
+    if (ClassicReadsBack(plain, key) && !SpellsAnOwnEscape(ClassicByteStep(plain, key, true))) {
         if (stored != classic)
             return "not the classic form " + classic + ": " + stored;
-    } else if (IsPartFormReadRight(stored) && !SpellsAnOwnEscape(PartUnescape(stored))) {
+    } else if (IsClassicFormReadRight(stored) && !SpellsAnOwnEscape(ClassicUnescape(stored))) {
         return "own form taken for a classic one: " + stored;
     }
     return {};
@@ -282,10 +282,10 @@ TEST(ScramblePassword, EveryPasswordKeepsTheThreeRules) {
             const std::string broken = BreaksARule(plain, key);
             ASSERT_EQ(broken, "") << "key " << key << ", password " << testing::PrintToString(plain);
             const std::string stored = ScramblePassword(plain, kScramble, key);
-            stored == PartWrite(plain, key) ? ++counts.classic : ++counts.own;
-            const std::string scrambled = PartByteStep(plain, key, true);
-            if (PartReadsBack(plain, key) && !SpellsAnOwnEscape(scrambled))
-                counts.onePassWouldMisread += OnePassReading(PartWrite(plain, key)) != scrambled;
+            stored == ClassicWrite(plain, key) ? ++counts.classic : ++counts.own;
+            const std::string scrambled = ClassicByteStep(plain, key, true);
+            if (ClassicReadsBack(plain, key) && !SpellsAnOwnEscape(scrambled))
+                counts.onePassWouldMisread += OnePassReading(ClassicWrite(plain, key)) != scrambled;
         }
     }
     EXPECT_GT(counts.classic, 8000);
