@@ -46,6 +46,7 @@ public:
         return queued_.size() < kQueueLimit || Flush();
     }
     bool Flush();
+    std::size_t queuedBytes() const { return queued_.size(); }
     // Gives the connection up: nothing queued or later is sent, and the peer sees the connection close.
     void Abort();
 

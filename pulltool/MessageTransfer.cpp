@@ -148,7 +148,15 @@ bool TransferMessage(MailConnection& pop, MailConnection& smtp, int32_t number, 
         // message, so the SMTP server is never kept waiting on bytes that are here.
         smtp.Queue(header);
     }
-    pop.FlushBeforeReceive([&smtp] { smtp.Flush(); });
+    // Sending what is queued is a step toward the SMTP server of its own, also where it comes before a
+    // receive from the POP3 server: a server that stops reading is the one the watchdog names.
+    pop.FlushBeforeReceive([&smtp, &run] {
+        if (smtp.queuedBytes() == 0)
+            return;
+        run.Step("sending line of message to smtp server");
+        smtp.Flush();
+        run.Step("reading line of message from pop server");
+    });
     struct StopFlushing {
         MailConnection& pop;
         ~StopFlushing() { pop.FlushBeforeReceive({}); }
