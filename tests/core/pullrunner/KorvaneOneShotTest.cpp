@@ -91,10 +91,12 @@ TEST_P(KorvaneOneShotStatus, IsThePullToolsStatus) {
         test::RunProgram({kKorvane, "127.0.0.1", "erik", c.password, "/s:127.0.0.1", "/t:30"}, setup);
     EXPECT_EQ(c.exitStatus, run.exitStatus) << run.err;
     EXPECT_EQ(0, run.signal);
-    if (dovecot)
+    if (dovecot) {
         EXPECT_EQ(c.left, dovecot->mailbox().Count());
-    if (smtp)
+    }
+    if (smtp) {
         EXPECT_EQ(1 - c.left, smtp->Messages().size());
+    }
 }
 
 const StatusCase kStatusCases[] = {
