@@ -58,6 +58,14 @@ std::vector<std::string> SignOnAnd(std::vector<std::string> more) {
     return commands;
 }
 
+// Message 1 of the mailbox, and the SMTP server's reply to the first use of `verb`.
+std::function<void(PullHarness&)> SmtpReplies(std::string verb, std::string reply) {
+    return [verb, reply](PullHarness& h) {
+        h.mailbox = test::Pop3Mailbox({kPlain1});
+        h.smtp.Reply(verb, 1, reply);
+    };
+}
+
 class OutOfStep : public testing::TestWithParam<OutOfStepCase> {};
 
 TEST_P(OutOfStep, TheRunEndsWithoutQuitAndNothingIsMadeUp) {
@@ -161,18 +169,10 @@ const OutOfStepCase kCases[] = {
      "Out of step with the smtp server: it sent '250 2.0.0 queued' unasked before the end of message 1" +
          kEnding,
      Error(event::kSmtpMessageText, {"\r\n250 2.0.0 queued"}), SignOnAnd({"RETR 1"})},
-    {"SmtpSaysMoreThanItsVerdict",
-     [](PullHarness& h) {
-         h.mailbox = test::Pop3Mailbox({kPlain1});
-         h.smtp.Reply(".", 1, "250 2.0.0 queued\r\n554 5.7.1 no\r\n");
-     },
+    {"SmtpSaysMoreThanItsVerdict", SmtpReplies(".", "250 2.0.0 queued\r\n554 5.7.1 no\r\n"),
      "Out of step with the smtp server: it sent '554 5.7.1 no' unasked after accepting message 1" + kEnding,
      Error(event::kSmtpMessageText, {"\r\n554 5.7.1 no"}), SignOnAnd({"RETR 1"}), 1},
-    {"SmtpLineBehindTheHeloReply",
-     [](PullHarness& h) {
-         h.mailbox = test::Pop3Mailbox({kPlain1});
-         h.smtp.Reply("HELO", 1, "250 test\r\n250 again\r\n");
-     },
+    {"SmtpLineBehindTheHeloReply", SmtpReplies("HELO", "250 test\r\n250 again\r\n"),
      "Out of step with the smtp server: it sent '250 again' unasked before MAIL FROM" + kEnding,
      Error(event::kSmtpMailFrom, {"\r\n250 again", "a@x"}), SignOnAnd({"RETR 1"})},
     {"SmtpLineBehindTheGreeting",
@@ -182,25 +182,14 @@ const OutOfStepCase kCases[] = {
      },
      "Out of step with the smtp server: it sent '220 again' unasked before HELO" + kEnding,
      Error(event::kSmtpHelo, {"\r\n220 again", "testhost"}), kSignOn},
-    {"SmtpLineBehindTheMailReply",
-     [](PullHarness& h) {
-         h.mailbox = test::Pop3Mailbox({kPlain1});
-         h.smtp.Reply("MAIL", 1, "250 ok\r\n250 ok\r\n");
-     },
+    {"SmtpLineBehindTheMailReply", SmtpReplies("MAIL", "250 ok\r\n250 ok\r\n"),
      "Out of step with the smtp server: it sent '250 ok' unasked before RCPT TO" + kEnding,
      Error(event::kSmtpRcptTo, {"\r\n250 ok", "b@y"}), SignOnAnd({"RETR 1"})},
-    {"SmtpLineBehindTheRcptReply",
-     [](PullHarness& h) {
-         h.mailbox = test::Pop3Mailbox({kPlain1});
-         h.smtp.Reply("RCPT", 1, "250 ok\r\n354 early\r\n");
-     },
+    {"SmtpLineBehindTheRcptReply", SmtpReplies("RCPT", "250 ok\r\n354 early\r\n"),
      "Out of step with the smtp server: it sent '354 early' unasked before DATA" + kEnding,
      Error(event::kSmtpData, {"\r\n354 early"}), SignOnAnd({"RETR 1"})},
     {"SmtpLineBehindARefusal",
-     [](PullHarness& h) {
-         h.mailbox = test::Pop3Mailbox({kPlain1});
-         h.smtp.Reply("RCPT", 1, "550 no such user\r\n250 ok\r\n");
-     },
+     SmtpReplies("RCPT", "550 no such user\r\n250 ok\r\n"),
      "SMTP RCPT TO command failed, reply \r\n550 no such user\n"
      "Out of step with the smtp server: it sent '250 ok' unasked before RSET" +
          kEnding,
