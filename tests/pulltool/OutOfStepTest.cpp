@@ -66,6 +66,17 @@ std::function<void(PullHarness&)> SmtpReplies(std::string verb, std::string repl
     };
 }
 
+// A scripted POP3 server through its greeting and the replies to USER, PASS and STAT.
+korvane::test::ScriptedPeer& SignedOn(korvane::test::ScriptedPeer& pop, int messages) {
+    return pop.send("+OK ready\r\n")
+        .expectLine()
+        .send("+OK\r\n")
+        .expectLine()
+        .send("+OK\r\n")
+        .expectLine()
+        .send("+OK " + std::to_string(messages) + " 200\r\n");
+}
+
 class OutOfStep : public testing::TestWithParam<OutOfStepCase> {};
 
 TEST_P(OutOfStep, TheRunEndsWithoutQuitAndNothingIsMadeUp) {
@@ -105,14 +116,7 @@ const OutOfStepCase kCases[] = {
     {"UnstuffedRestArrivingAfterTheMessageWasTaken",
      // The server holds the lines behind the false end back until the next command: they come as its reply.
      [](PullHarness& h) {
-         h.ScriptPop()
-             .send("+OK ready\r\n")
-             .expectLine()
-             .send("+OK\r\n")
-             .expectLine()
-             .send("+OK\r\n")
-             .expectLine()
-             .send("+OK 2 200\r\n")
+         SignedOn(h.ScriptPop(), 2)
              .expectLine()
              .send("+OK\r\n" + WireMessage({"From: a@x", "To: b@y", "", "first", "."}))
              .expectLine()
@@ -206,14 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Pull, OutOfStep, testing::ValuesIn(kCases),
 TEST(OutOfStepLate, AVerdictSentInTheMiddleOfTheMessageIsFoundBeforeItsEnd) {
     std::promise<void> said;
     PullHarness h;
-    h.ScriptPop()
-        .send("+OK ready\r\n")
-        .expectLine()
-        .send("+OK\r\n")
-        .expectLine()
-        .send("+OK\r\n")
-        .expectLine()
-        .send("+OK 1 100\r\n")
+    SignedOn(h.ScriptPop(), 1)
         .expectLine()
         .send("+OK\r\n" + WireMessage({"From: a@x", "To: b@y", "", "first"}))
         // The rest of the message only once the SMTP server has spoken out of turn.
