@@ -21,7 +21,7 @@ int32_t MessageCount(const std::string& statReply) {
 // event of the step; the session then ends, as one that is out of step does, without QUIT.
 bool SignOnStep(MailConnection& pop, const std::string& command, std::string_view name, const StepEvent& step,
                 const char* failure, RunContext& run) {
-    const PopAnswer answer = PopCommand(pop, command, name, step, run);
+    const PopAnswer answer = PopCommand(pop, command, name, step, Reach::Received, run);
     if (answer == PopAnswer::Failed)
         step.Report(failure, run);
     return answer == PopAnswer::Positive;
@@ -47,7 +47,7 @@ void MoveMessages(MailConnection& pop, int32_t count, const std::string& localHo
     run.Step("sending HELO to smtp server");
     const StepEvent heloStep{event::kSmtpHelo, {localHostName}};
     const std::optional<int> helo =
-        SmtpCommand(smtp, "HELO " + localHostName + "\r\n", "HELO", heloStep, Reach::System, run);
+        SmtpCommand(smtp, "HELO " + localHostName + "\r\n", "HELO", heloStep, Reach::Received, run);
     if (!helo)
         return;
     if (*helo != 250) {
@@ -118,7 +118,7 @@ void RunDialogue(const std::string& localHostName, Resolver& resolver, RunContex
 
     run.Step("sending QUIT to pop server");
     const StepEvent quitStep{event::kPopQuit, {}};
-    switch (PopCommand(pop, "QUIT\r\n", "QUIT", quitStep, run)) {
+    switch (PopCommand(pop, "QUIT\r\n", "QUIT", quitStep, Reach::System, run)) {
         case PopAnswer::Positive:
             run.Step("disconnecting from POP server");
             break;

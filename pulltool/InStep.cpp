@@ -55,14 +55,9 @@ bool NothingUnasked(std::initializer_list<UnaskedLook> looks, Reach reach, RunCo
 }
 
 PopAnswer PopCommand(MailConnection& pop, std::string_view command, std::string_view name,
-                     const StepEvent& event, RunContext& run) {
-    if (!NothingUnasked({{pop, Server::Pop, "before ", name, event}}, Reach::System, run))
+                     const StepEvent& event, Reach reach, RunContext& run) {
+    if (!NothingUnasked({{pop, Server::Pop, "before ", name, event}}, reach, run))
         return PopAnswer::OutOfStep;
-    return PopExchange(pop, command, name, event, run);
-}
-
-PopAnswer PopExchange(MailConnection& pop, std::string_view command, std::string_view name,
-                      const StepEvent& event, RunContext& run) {
     pop.Send(command);
     const PopAnswer answer = PopReply(pop.reader(), run);
     if (answer == PopAnswer::OutOfStep)

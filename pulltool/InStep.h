@@ -45,25 +45,20 @@ struct UnaskedLook {
     const StepEvent& event;
 };
 
-// How far a look reaches. What has been received costs nothing to look at. The system's buffers take a
-// call (one for all the servers of a look), so they are looked at where a step cannot be undone, before
-// the POP3 commands and the end of a message, and where it happens once a run. An SMTP reply that comes
-// late is still found there: a server that has said one reply too many has one waiting at the end of the
-// message, before its verdict would count.
+// How far a look reaches. What has been received costs nothing to look at, and right after a reply was
+// read it is all there is to see. Where the other server's round trip has passed since a server was last
+// read (the end of a message, DELE, the QUITs), bytes may have come in the meantime and wait in the
+// system's buffer: those looks reach it, with one call for both servers.
 enum class Reach { Received, System };
 
 // True when none of the servers has sent anything unasked. Otherwise the run ends out of step, with the
 // first line of what waits as the reply.
 bool NothingUnasked(std::initializer_list<UnaskedLook> looks, Reach reach, RunContext& run);
 
-// Sends a POP3 command and reads its reply, after a look at the server that reaches the system's buffer.
-// A reply that is no reply ends the run out of step too. `name` is how a report calls the command
-// ("DELE 2").
+// Sends a POP3 command and reads its reply, unless the server had sent something unasked; a reply that
+// is no reply ends the run out of step too. `name` is how a report calls the command ("DELE 2").
 PopAnswer PopCommand(MailConnection& pop, std::string_view command, std::string_view name,
-                     const StepEvent& event, RunContext& run);
-// The same without the look, for a caller that has looked already.
-PopAnswer PopExchange(MailConnection& pop, std::string_view command, std::string_view name,
-                      const StepEvent& event, RunContext& run);
+                     const StepEvent& event, Reach reach, RunContext& run);
 
 // Sends an SMTP command and reads its reply's code; nothing when the server had sent something unasked.
 std::optional<int> SmtpCommand(MailConnection& smtp, std::string_view command, std::string_view name,

@@ -56,13 +56,14 @@ PopAnswer PopDele(MailConnection& pop, MailConnection& smtp, int32_t number, Run
     run.Step("sending DELE to pop server");
     const std::string numText = std::to_string(number);
     const StepEvent deletion = DeletionStep(numText);
-    // A second verdict behind the first puts the acceptance in doubt; the two looks take one call.
+    // A second verdict behind the first puts the acceptance in doubt. The POP3 server was last read before
+    // the SMTP server's verdict, so its look reaches the system's buffer too (one call for both).
     if (!NothingUnasked({{smtp, Server::Smtp, "after accepting message ", numText, VerdictStep()},
                          {pop, Server::Pop, "before DELE ", numText, deletion}},
                         Reach::System, run)) {
         return PopAnswer::OutOfStep;
     }
-    return PopExchange(pop, "DELE " + numText + "\r\n", "DELE " + numText, deletion, run);
+    return PopCommand(pop, "DELE " + numText + "\r\n", "DELE " + numText, deletion, Reach::Received, run);
 }
 
 namespace {
@@ -91,7 +92,7 @@ bool TransferMessage(MailConnection& pop, MailConnection& smtp, int32_t number, 
     const std::string numText = std::to_string(number);
     const StepEvent retrieval{event::kPopRetr, {numText}};
     if (const PopAnswer answer =
-            PopCommand(pop, "RETR " + numText + "\r\n", "RETR " + numText, retrieval, run);
+            PopCommand(pop, "RETR " + numText + "\r\n", "RETR " + numText, retrieval, Reach::Received, run);
         answer != PopAnswer::Positive) {
         if (answer == PopAnswer::Failed)
             retrieval.Report("POP RETR command failed, reply " + run.replyText + "\n", run);
@@ -169,6 +170,7 @@ bool TransferMessage(MailConnection& pop, MailConnection& smtp, int32_t number, 
     // The end line goes to the SMTP server only while both servers are in step: behind the POP3 server's
     // end line nothing may wait (else that line was inside the message), and the SMTP server must not have
     // given a verdict it was not asked for yet (else that would be taken for the verdict on the message).
+    // The SMTP server was last read before the message, so the look reaches the system's buffer.
     const StepEvent verdict = VerdictStep();
     auto endInStep = [&] {
         return NothingUnasked({{pop, Server::Pop, "after the end of message ", numText, retrieval},
