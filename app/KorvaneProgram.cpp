@@ -171,8 +171,10 @@ void KorvaneProgram::bindThePartsThatReachIntoTheWindow() {
 
 int KorvaneProgram::run() {
     form_->FormCreate(arguments_);
+    if (form_->endRequested())
+        return form_->exitStatus();
     // A terminate asked for during start-up (the service's "stop") must not wait for the event loop.
-    if (form_->endRequested() || terminate_.requested())
+    if (terminate_.requested())
         return 0;
     return QApplication::exec();
 }

@@ -1,6 +1,9 @@
 #include "Dialogue.h"
 
+#include <optional>
+
 #include "EventMessages.h"
+#include "InStep.h"
 #include "LeadingInt.h"
 #include "MailConnection.h"
 #include "MessageTransfer.h"
@@ -12,6 +15,16 @@ namespace {
 
 int32_t MessageCount(const std::string& statReply) {
     return statReply.size() < 5 ? 0 : ParseLeadingInt(std::string_view(statReply).substr(4));
+}
+
+// A command of the sign-on: true when the server took it. A refusal is reported with `failure` and the
+// event of the step; the session then ends, as one that is out of step does, without QUIT.
+bool SignOnStep(MailConnection& pop, const std::string& command, std::string_view name, const StepEvent& step,
+                const char* failure, RunContext& run) {
+    const PopAnswer answer = PopCommand(pop, command, name, step, Reach::Received, run);
+    if (answer == PopAnswer::Failed)
+        step.Report(failure, run);
+    return answer == PopAnswer::Positive;
 }
 
 // The SMTP side with mail to move: greeting, HELO, the transfers and QUIT. Its failures never stop the
@@ -32,10 +45,13 @@ void MoveMessages(MailConnection& pop, int32_t count, const std::string& localHo
         return;
     }
     run.Step("sending HELO to smtp server");
-    smtp.Send("HELO " + localHostName + "\r\n");
-    if (SmtpReply(smtp.reader(), run) != 250) {
-        run.reporter.Failure("Unexpected response " + run.replyText + " from smtp server\n", event::kSmtpHelo,
-                             {run.replyText, localHostName});
+    const StepEvent heloStep{event::kSmtpHelo, {localHostName}};
+    const std::optional<int> helo =
+        SmtpCommand(smtp, "HELO " + localHostName + "\r\n", "HELO", heloStep, Reach::Received, run);
+    if (!helo)
+        return;
+    if (*helo != 250) {
+        heloStep.Report("Unexpected response " + run.replyText + " from smtp server\n", run);
         return;
     }
     for (int32_t i = 1; i <= count; ++i) {
@@ -43,19 +59,20 @@ void MoveMessages(MailConnection& pop, int32_t count, const std::string& localHo
             run.reporter.MarkFailed();
         // A failed message stays in the mailbox and the next one is tried; but once either connection is
         // lost no further message can move, and trying each would only repeat the failure.
-        if (pop.ended() || smtp.ended() || i == INT32_MAX)
+        if (pop.ended() || smtp.ended() || run.outOfStep || i == INT32_MAX)
             break;
     }
     // A connection that is lost, or was given up in the middle of a message, gets no QUIT: no reply can
     // come, and a failure reported for it would only hide the one that happened.
-    if (smtp.ended())
+    if (smtp.ended() || run.outOfStep)
         return;
     run.Step("sending QUIT to smtp server");
-    smtp.Send("QUIT\r\n");
-    if (SmtpReply(smtp.reader(), run) != 221) {
-        run.reporter.Failure("Unexpected response " + run.replyText + " from smtp server\n", event::kSmtpQuit,
-                             {run.replyText});
-    }
+    const StepEvent quitStep{event::kSmtpQuit, {}};
+    const std::optional<int> quit = SmtpCommand(smtp, "QUIT\r\n", "QUIT", quitStep, Reach::System, run);
+    if (!quit)
+        return;
+    if (*quit != 221)
+        quitStep.Report("Unexpected response " + run.replyText + " from smtp server\n", run);
     run.Step("disconnecting from smtp server");
     smtp.Shutdown();
 }
@@ -75,40 +92,41 @@ void RunDialogue(const std::string& localHostName, Resolver& resolver, RunContex
             event::kPopConnect, {o.popServer, o.popService});
         return;
     }
-    if (!PopReply(pop.reader(), run)) {
+    if (PopReply(pop.reader(), run) != PopAnswer::Positive) {
         run.reporter.Failure("Invalid signon response from pop server\n", event::kPopSignon, {run.replyText});
         return;
     }
     run.Step("sending USER to pop server");
-    pop.Send("USER " + o.popUser + "\r\n");
-    if (!PopReply(pop.reader(), run)) {
-        run.reporter.Failure("USER command failed\n", event::kPopUser, {run.replyText, o.popUser});
+    if (!SignOnStep(pop, "USER " + o.popUser + "\r\n", "USER", {event::kPopUser, {o.popUser}},
+                    "USER command failed\n", run))
         return;
-    }
     run.Step("sending PASS to pop server");
-    pop.Send("PASS " + o.popPassword + "\r\n");
-    if (!PopReply(pop.reader(), run)) {
-        run.reporter.Failure("PASS command failed\n", event::kPopPass, {run.replyText});
+    if (!SignOnStep(pop, "PASS " + o.popPassword + "\r\n", "PASS", {event::kPopPass, {}},
+                    "PASS command failed\n", run))
         return;
-    }
     run.Step("sending STAT to pop server");
-    pop.Send("STAT\r\n");
-    if (!PopReply(pop.reader(), run)) {
-        run.reporter.Failure("STAT command failed\n", event::kPopStat, {run.replyText});
+    if (!SignOnStep(pop, "STAT\r\n", "STAT", {event::kPopStat, {}}, "STAT command failed\n", run))
         return;
-    }
     const int32_t count = MessageCount(run.replyText);
     run.console.Out(std::to_string(count) + " messages waiting\n");
 
     if (count > 0)
         MoveMessages(pop, count, localHostName, resolver, run);
+    // Out of step, the session ends without QUIT: nothing of it is deleted.
+    if (run.outOfStep)
+        return;
 
     run.Step("sending QUIT to pop server");
-    pop.Send("QUIT\r\n");
-    if (PopReply(pop.reader(), run)) {
-        run.Step("disconnecting from POP server");
-    } else {
-        run.reporter.Failure("QUIT command failed\n", event::kPopQuit, {run.replyText});
+    const StepEvent quitStep{event::kPopQuit, {}};
+    switch (PopCommand(pop, "QUIT\r\n", "QUIT", quitStep, Reach::System, run)) {
+        case PopAnswer::Positive:
+            run.Step("disconnecting from POP server");
+            break;
+        case PopAnswer::Failed:
+            quitStep.Report("QUIT command failed\n", run);
+            break;
+        case PopAnswer::OutOfStep:
+            break;
     }
 }
 

@@ -43,6 +43,9 @@ public:
 
     bool ended() const { return ended_; }
 
+    // What has been received and not yet read, without receiving more.
+    std::string_view Unread() const { return {buffer_.get() + readPos_, dataEnd_ - readPos_}; }
+
     // Makes every further read report the end at once (the connection was given up).
     void MarkEnded() { ended_ = true; }
 

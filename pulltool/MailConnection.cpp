@@ -2,9 +2,11 @@
 
 #include <arpa/inet.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 
 namespace korvane::oskelt {
@@ -92,6 +94,34 @@ bool MailConnection::Send(std::string_view bytes) {
         return false;
     queued_.append(bytes);
     return Flush();
+}
+
+std::string MailConnection::Waiting() const {
+    if (ended())
+        return {};
+    char waiting[256];
+    ssize_t n;
+    do {
+        n = ::recv(socket_, waiting, sizeof waiting, MSG_PEEK | MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    return n > 0 ? std::string(waiting, static_cast<std::size_t>(n)) : std::string();
+}
+
+bool MailConnection::AnyWaiting(std::span<const MailConnection* const> connections) {
+    std::array<pollfd, 2> looks{};  // a run has two connections
+    std::size_t count = 0;
+    for (const MailConnection* connection : connections) {
+        if (!connection->ended() && count < looks.size())
+            looks[count++] = {connection->socket_, POLLIN, 0};
+    }
+    if (count == 0)
+        return false;
+    int ready;
+    do {
+        ready = ::poll(looks.data(), count, 0);
+    } while (ready < 0 && errno == EINTR);
+    // A peer's close also makes a socket readable; Waiting() tells that apart, off the common path.
+    return ready > 0;
 }
 
 long MailConnection::Receive(char* into, std::size_t capacity) {

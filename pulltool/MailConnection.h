@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,7 @@ public:
         return queued_.size() < kQueueLimit || Flush();
     }
     bool Flush();
+    std::size_t queuedBytes() const { return queued_.size(); }
     // Gives the connection up: nothing queued or later is sent, and the peer sees the connection close.
     void Abort();
 
@@ -59,6 +61,15 @@ public:
     }
     int GetChar() { return reader_.GetChar(); }
     LineReader& reader() { return reader_; }
+
+    // What the peer has sent and no read has taken yet, as far as it has been received; empty once the
+    // connection has ended. Before a command, a server in step has sent nothing, here or below.
+    std::string_view Received() const { return ended() ? std::string_view() : reader_.Unread(); }
+    // The start of what waits for this connection in the system's buffer (at most 256 bytes), looked at
+    // without waiting and left there; empty when nothing waits, the peer has closed or the connection ended.
+    std::string Waiting() const;
+    // Whether bytes wait in the system's buffer for any of the connections: one look for all of them.
+    static bool AnyWaiting(std::span<const MailConnection* const> connections);
 
     bool connected() const { return connected_; }
     bool ended() const { return reader_.ended(); }

@@ -1,9 +1,11 @@
 #include "MessageTransfer.h"
 
+#include <optional>
 #include <string>
 
 #include "EventMessages.h"
 #include "HeaderScan.h"
+#include "InStep.h"
 #include "Replies.h"
 #include "SmtpLineEncoder.h"
 
@@ -30,21 +32,38 @@ struct Piece {
 };
 
 // After a refused RCPT TO or DATA the SMTP server still holds the open transaction; without a reset the
-// next message's MAIL FROM would be refused as nested, and the mailbox would never empty.
-void ResetTransaction(MailConnection& smtp, RunContext& run) {
+// next message's MAIL FROM would be refused as nested, and the mailbox would never empty. Its reply says
+// nothing that matters, but one that waits before it goes out means the server is out of step (reported
+// with the event of the refusal).
+void ResetTransaction(MailConnection& smtp, const StepEvent& refusal, RunContext& run) {
     if (smtp.ended())
         return;
     run.Step("sending RSET to smtp server");
-    smtp.Send("RSET\r\n");
-    SmtpReply(smtp.reader(), run);
+    SmtpCommand(smtp, "RSET\r\n", "RSET", refusal, Reach::Received, run);
+}
+
+StepEvent DeletionStep(const std::string& numText) {
+    return {event::kPopDele, {numText}};
+}
+
+StepEvent VerdictStep() {
+    return {event::kSmtpMessageText, {}};
 }
 
 }  // namespace
 
-bool PopDele(MailConnection& pop, int32_t number, RunContext& run) {
+PopAnswer PopDele(MailConnection& pop, MailConnection& smtp, int32_t number, RunContext& run) {
     run.Step("sending DELE to pop server");
-    pop.Send("DELE " + std::to_string(number) + "\r\n");
-    return PopReply(pop.reader(), run);
+    const std::string numText = std::to_string(number);
+    const StepEvent deletion = DeletionStep(numText);
+    // A second verdict behind the first puts the acceptance in doubt. The POP3 server was last read before
+    // the SMTP server's verdict, so its look reaches the system's buffer too (one call for both).
+    if (!NothingUnasked({{smtp, Server::Smtp, "after accepting message ", numText, VerdictStep()},
+                         {pop, Server::Pop, "before DELE ", numText, deletion}},
+                        Reach::System, run)) {
+        return PopAnswer::OutOfStep;
+    }
+    return PopCommand(pop, "DELE " + numText + "\r\n", "DELE " + numText, deletion, Reach::Received, run);
 }
 
 namespace {
@@ -71,10 +90,12 @@ bool DrainMessage(MailConnection& pop, RunContext& run) {
 
 bool TransferMessage(MailConnection& pop, MailConnection& smtp, int32_t number, RunContext& run) {
     const std::string numText = std::to_string(number);
-    pop.Send("RETR " + numText + "\r\n");
-    if (!PopReply(pop.reader(), run)) {
-        run.reporter.Failure("POP RETR command failed, reply " + run.replyText + "\n", event::kPopRetr,
-                             {run.replyText, numText});
+    const StepEvent retrieval{event::kPopRetr, {numText}};
+    if (const PopAnswer answer =
+            PopCommand(pop, "RETR " + numText + "\r\n", "RETR " + numText, retrieval, Reach::Received, run);
+        answer != PopAnswer::Positive) {
+        if (answer == PopAnswer::Failed)
+            retrieval.Report("POP RETR command failed, reply " + run.replyText + "\n", run);
         return false;
     }
 
@@ -112,35 +133,55 @@ bool TransferMessage(MailConnection& pop, MailConnection& smtp, int32_t number, 
     const std::string recipient = scan.Recipient(run.options.fixedRecipient);
     run.console.Out("Message from: " + sender + "\n          to: " + recipient + "\n");
 
-    auto refuse = [&](std::string_view text, uint32_t id, std::vector<std::string> strings, bool reset) {
-        run.reporter.Failure(std::string(text) + run.replyText + "\n", id, strings);
+    // A refusal: the message stays, the rest of it is read off, and the next message follows.
+    auto refuse = [&](std::string_view text, const StepEvent& step, bool reset) {
+        step.Report(std::string(text) + run.replyText + "\n", run);
         if (reset)
-            ResetTransaction(smtp, run);
-        if (!messageEnded)
+            ResetTransaction(smtp, step, run);
+        if (!messageEnded && !run.outOfStep)
             DrainMessage(pop, run);
         return false;
     };
 
     run.Step("sending MAIL FROM to smtp server");
-    smtp.Send("MAIL FROM: <" + sender + ">\r\n");
-    if (SmtpReply(smtp.reader(), run) != 250) {
-        return refuse("SMTP MAIL FROM command failed, reply ", event::kSmtpMailFrom, {run.replyText, sender},
-                      false);
-    }
+    const StepEvent mailFrom{event::kSmtpMailFrom, {sender}};
+    const std::optional<int> mailFromCode =
+        SmtpCommand(smtp, "MAIL FROM: <" + sender + ">\r\n", "MAIL FROM", mailFrom, Reach::Received, run);
+    if (!mailFromCode)
+        return false;
+    if (*mailFromCode != 250)
+        return refuse("SMTP MAIL FROM command failed, reply ", mailFrom, false);
     run.Step("sending RCPT TO to smtp server");
-    smtp.Send("RCPT TO: <" + recipient + ">\r\n");
-    if (const int code = SmtpReply(smtp.reader(), run); code != 250 && code != 251) {
-        return refuse("SMTP RCPT TO command failed, reply ", event::kSmtpRcptTo, {run.replyText, recipient},
-                      true);
-    }
+    const StepEvent rcptTo{event::kSmtpRcptTo, {recipient}};
+    const std::optional<int> rcptToCode =
+        SmtpCommand(smtp, "RCPT TO: <" + recipient + ">\r\n", "RCPT TO", rcptTo, Reach::Received, run);
+    if (!rcptToCode)
+        return false;
+    if (*rcptToCode != 250 && *rcptToCode != 251)
+        return refuse("SMTP RCPT TO command failed, reply ", rcptTo, true);
     run.Step("sending DATA to smtp server");
-    smtp.Send("DATA\r\n");
-    if (SmtpReply(smtp.reader(), run) != 354) {
-        return refuse("SMTP DATA command failed, reply ", event::kSmtpData, {run.replyText}, true);
-    }
+    const StepEvent data{event::kSmtpData, {}};
+    const std::optional<int> dataCode = SmtpCommand(smtp, "DATA\r\n", "DATA", data, Reach::Received, run);
+    if (!dataCode)
+        return false;
+    if (*dataCode != 354)
+        return refuse("SMTP DATA command failed, reply ", data, true);
+
+    // The end line goes to the SMTP server only while both servers are in step: behind the POP3 server's
+    // end line nothing may wait (else that line was inside the message), and the SMTP server must not have
+    // given a verdict it was not asked for yet (else that would be taken for the verdict on the message).
+    // The SMTP server was last read before the message, so the look reaches the system's buffer.
+    const StepEvent verdict = VerdictStep();
+    auto endInStep = [&] {
+        return NothingUnasked({{pop, Server::Pop, "after the end of message ", numText, retrieval},
+                               {smtp, Server::Smtp, "before the end of message ", numText, verdict}},
+                              Reach::System, run);
+    };
 
     run.Step("sending msg header to smtp server");
     if (messageEnded) {
+        if (!endInStep())
+            return false;
         smtp.Send(header);
     } else {
         // The header goes out with the body's lines in large writes: whatever is queued leaves when the
@@ -148,7 +189,15 @@ bool TransferMessage(MailConnection& pop, MailConnection& smtp, int32_t number, 
         // message, so the SMTP server is never kept waiting on bytes that are here.
         smtp.Queue(header);
     }
-    pop.FlushBeforeReceive([&smtp] { smtp.Flush(); });
+    // Sending what is queued is a step toward the SMTP server of its own, also where it comes before a
+    // receive from the POP3 server: a server that stops reading is the one the watchdog names.
+    pop.FlushBeforeReceive([&smtp, &run] {
+        if (smtp.queuedBytes() == 0)
+            return;
+        run.Step("sending line of message to smtp server");
+        smtp.Flush();
+        run.Step("reading line of message from pop server");
+    });
     struct StopFlushing {
         MailConnection& pop;
         ~StopFlushing() { pop.FlushBeforeReceive({}); }
@@ -163,10 +212,14 @@ bool TransferMessage(MailConnection& pop, MailConnection& smtp, int32_t number, 
             return false;
         }
         run.Step("sending line of message to smtp server");
+        messageEnded = piece.IsWholeLine(".");
+        if (messageEnded && !endInStep()) {
+            smtp.Abort();
+            return false;
+        }
         smtp.QueueWith(
             [&](std::string& queue) { encoder.Append(queue, piece.bytes, piece.first, piece.terminated); });
         // Lines leave in large writes; the end line goes out at once, since the reply waits on it.
-        messageEnded = piece.IsWholeLine(".");
         if (messageEnded)
             smtp.Flush();
         piece.Next();
@@ -177,9 +230,9 @@ bool TransferMessage(MailConnection& pop, MailConnection& smtp, int32_t number, 
                              {run.replyText});
         return false;
     }
-    if (!PopDele(pop, number, run)) {
-        run.reporter.Failure("POP DELE commanded failed, reply " + run.replyText + "\n", event::kPopDele,
-                             {run.replyText, numText});
+    if (const PopAnswer answer = PopDele(pop, smtp, number, run); answer != PopAnswer::Positive) {
+        if (answer == PopAnswer::Failed)
+            DeletionStep(numText).Report("POP DELE commanded failed, reply " + run.replyText + "\n", run);
         return false;
     }
     run.reporter.Delivered(sender, recipient);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "MailConnection.h"
+#include "Replies.h"
 #include "RunContext.h"
 
 namespace korvane::oskelt {
@@ -17,8 +18,9 @@ inline constexpr std::size_t kHeaderLimit = 1024 * 1024;
 // a header longer than kHeaderLimit included.
 bool TransferMessage(MailConnection& pop, MailConnection& smtp, int32_t number, RunContext& run);
 
-// DELE for one message; true when the POP3 server accepted it.
-bool PopDele(MailConnection& pop, int32_t number, RunContext& run);
+// DELE for one message that the SMTP server has accepted, unless either server has said more than it was
+// asked: the acceptance would then be in doubt, and the run ends out of step.
+PopAnswer PopDele(MailConnection& pop, MailConnection& smtp, int32_t number, RunContext& run);
 
 // Reads and drops the rest of a retrieved message up to and including its "." line. False when the POP3
 // connection ended first.

@@ -15,7 +15,7 @@ bool DropRestOfLine(LineReader& reader) {
     }
 }
 
-bool PopReply(LineReader& pop, RunContext& run) {
+PopAnswer PopReply(LineReader& pop, RunContext& run) {
     run.Step("waiting for response from pop server");
     const LinePiece line = pop.ReadPiece(kLineBufferSize);
     run.replyText.assign(line.bytes);
@@ -23,7 +23,9 @@ bool PopReply(LineReader& pop, RunContext& run) {
     if (!line.terminated && !pop.ended())
         complete = DropRestOfLine(pop);
     run.console.Out("<< " + run.replyText + "\n");
-    return complete && StartsWithIgnoringAsciiCase(run.replyText, "+OK");
+    if (!complete || StartsWithIgnoringAsciiCase(run.replyText, "-ERR"))
+        return PopAnswer::Failed;
+    return StartsWithIgnoringAsciiCase(run.replyText, "+OK") ? PopAnswer::Positive : PopAnswer::OutOfStep;
 }
 
 int SmtpReply(LineReader& smtp, RunContext& run) {

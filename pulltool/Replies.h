@@ -8,10 +8,16 @@ namespace korvane::oskelt {
 // Lines are read in pieces of at most this many bytes; longer lines are cut where the rules say so.
 inline constexpr std::size_t kLineBufferSize = 256;
 
+// What a POP3 reply says.
+enum class PopAnswer {
+    Positive,   // it begins with "+OK" in any letter case
+    Failed,     // it begins with "-ERR", or the connection ended before a whole line came
+    OutOfStep,  // a whole line that begins with neither: no reply, so the server's stream has slipped
+};
+
 // Reads one POP3 reply line into run.replyText (its first 255 bytes; the rest of a longer line is read
-// and dropped) and echoes it as "<< line". True when it begins with "+OK" in any letter case; false after
-// a negative reply or when the connection ended.
-bool PopReply(LineReader& pop, RunContext& run);
+// and dropped) and echoes it as "<< line".
+PopAnswer PopReply(LineReader& pop, RunContext& run);
 
 // The most of one SMTP reply that is kept. A server that says more is not one to go on with: reading it
 // to its end could take all memory, and without its end nothing that follows can be told apart from it.

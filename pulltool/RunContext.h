@@ -19,6 +19,9 @@ struct RunContext {
     Activity& activity;
     std::function<void()> startWatchdog;
     std::string replyText;
+    // A server's stream has slipped against the commands: no further reply is trusted, and the run ends
+    // without QUIT to either server.
+    bool outOfStep = false;
 
     void Step(const char* text) { activity.SetActivity(text); }
 };

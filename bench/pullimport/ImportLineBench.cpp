@@ -1,33 +1,19 @@
-// How the import's line parser grows with the line: each line is parsed side by side with the tool's own
-// splitting of it, which reads every byte once, and the ratio of the two times is printed per line length.
-// A parser that reads the line once keeps the ratio about the same from the shortest line to the longest;
-// one that reads it again for every blank lets it grow with the length.
-#include <algorithm>
-#include <chrono>
+// How the import grows with the line and with the file. First its line parser: each line is parsed side by
+// side with the tool's own splitting of it, which reads every byte once, and the ratio of the two times is
+// printed per line length. A parser that reads the line once keeps the ratio about the same from the
+// shortest line to the longest; one that reads it again for every blank lets it grow with the length. Then
+// the whole import by the number of lines (LineCountSeries.cpp).
 #include <cstdio>
 #include <string>
 
+#include "BenchTiming.h"
 #include "CommandLineTokenizer.h"
 #include "ImportLine.h"
+#include "LineCountSeries.h"
 
-namespace {
+using korvane::bench::FastestSeconds;
 
-using Clock = std::chrono::steady_clock;
-
-template <typename Work>
-double FastestSeconds(int rounds, Work work) {
-    double best = 1e30;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
-
-}  // namespace
-
-int main() {
+int main(int argc, char** argv) {
     std::printf("%12s %14s %14s %8s\n", "line bytes", "import (ms)", "split (ms)", "ratio");
     for (const std::size_t blanks : {16000u, 160000u, 1600000u}) {
         // A password that is one quoted run of blanks: every blank a place where a line could end.
@@ -41,5 +27,6 @@ int main() {
                     sink == 0 ? " (nothing parsed)" : "");
         std::fflush(stdout);
     }
+    korvane::bench::PrintLineCountSeries(argc, argv);
     return 0;
 }

@@ -74,12 +74,17 @@ void QtLooks::bind(QWidget& mainWindow) {
         auto* list = window_->findChild<QAbstractItemView*>(name);
         if (list == nullptr || list->model() == nullptr)
             continue;
-        // Rows come and change their state long after the pictures were put on the window.
-        connect(list->model(), &QAbstractItemModel::rowsInserted, this, &QtLooks::showRowPictures);
+        // Rows come and change their state long after the pictures were put on the window; only those
+        // rows get their picture, so a list that grows row by row costs the same for every row.
+        connect(list->model(), &QAbstractItemModel::rowsInserted, this,
+                [this, list](const QModelIndex& parent, int first, int last) {
+                    showRowPictures(*list, parent, first, last);
+                });
         connect(list->model(), &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                [this, list](const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                             const QList<int>& roles) {
                     if (roles.isEmpty() || roles.contains(kRowPictureRole))
-                        showRowPictures();
+                        showRowPictures(*list, topLeft.parent(), topLeft.row(), bottomRight.row());
                 });
     }
     for (QTabWidget* tabs : window_->findChildren<QTabWidget*>()) {
@@ -139,26 +144,26 @@ void QtLooks::putPictures() {
         for (int i = 0; i < tabs->count(); ++i)
             showPagePicture(tabs->widget(i));
     }
-    showRowPictures();
+    for (const char* name : kListsWithPictures) {
+        if (auto* list = window_->findChild<QAbstractItemView*>(name); list && list->model())
+            showRowPictures(*list, QModelIndex(), 0, list->model()->rowCount() - 1);
+    }
 }
 
-void QtLooks::showRowPictures() {
-    if (window_ == nullptr || !images_)
+void QtLooks::showRowPictures(QAbstractItemView& list, const QModelIndex& parent, int first, int last) {
+    if (!images_ || list.model() == nullptr)
         return;
-    for (const char* name : kListsWithPictures) {
-        auto* list = window_->findChild<QAbstractItemView*>(name);
-        if (list == nullptr || list->model() == nullptr)
-            continue;
-        QAbstractItemModel& model = *list->model();
+    QAbstractItemModel& model = *list.model();
+    {
         const QSignalBlocker quiet(&model);  // the picture itself is data of the row too
-        for (int row = 0; row < model.rowCount(); ++row) {
-            const QModelIndex first = model.index(row, 0);
-            const int picture = RowPicture(first);
+        for (int row = first; row <= last; ++row) {
+            const QModelIndex firstColumn = model.index(row, 0, parent);
+            const int picture = RowPicture(firstColumn);
             if (picture >= 0)
-                model.setData(first, images_->icon(picture), Qt::DecorationRole);
+                model.setData(firstColumn, images_->icon(picture), Qt::DecorationRole);
         }
-        list->viewport()->update();
     }
+    list.viewport()->update();
 }
 
 void QtLooks::showPagePicture(QWidget* page) {

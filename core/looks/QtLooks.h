@@ -9,6 +9,8 @@
 #include "ToolbarImages.h"
 
 class QAbstractButton;
+class QAbstractItemView;
+class QModelIndex;
 class QWidget;
 
 namespace korvane {
@@ -47,7 +49,8 @@ protected:
 
 private:
     void putPictures();
-    void showRowPictures();
+    // Puts on rows `first` to `last` of the list the pictures whose indexes they keep.
+    void showRowPictures(QAbstractItemView& list, const QModelIndex& parent, int first, int last);
     void showPagePicture(QWidget* page);
 
     SkinEngine& engine_;

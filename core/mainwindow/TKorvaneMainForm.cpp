@@ -286,13 +286,13 @@ void TKorvaneMainForm::applyLanguageAll() {
     parts_.language->applyLanguage(false);
 }
 
-void TKorvaneMainForm::runOskelt(const std::string& arguments) {
+int TKorvaneMainForm::runOskelt(const std::string& arguments) {
     // The joined text is split as the tool's own command line would be, and never meets a shell.
-    parts_.pullTool->runOskelt({oskelt::SplitCommandLine(arguments), std::nullopt});
+    return parts_.pullTool->runOskelt({oskelt::SplitCommandLine(arguments), std::nullopt}).exitStatus;
 }
 
-void TKorvaneMainForm::endProgram() {
-    endRequested_ = true;
+void TKorvaneMainForm::endProgram(int exitStatus) {
+    endStatus_ = exitStatus;
 }
 
 void TKorvaneMainForm::emptyGatewayAccounts() {

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,9 +66,11 @@ public:
     void LoadToolbarImages() override;
 
     // The start-up; `arguments` are the command line without the program name, copied before the
-    // toolkit removed its own options. Afterwards `endRequested()` tells whether the program ends at once.
+    // toolkit removed its own options. Afterwards `endRequested()` tells whether the program ends at once,
+    // and `exitStatus()` with which status.
     void FormCreate(const std::vector<std::string>& arguments);
-    bool endRequested() const { return endRequested_; }
+    bool endRequested() const { return endStatus_.has_value(); }
+    int exitStatus() const { return endStatus_.value_or(0); }
 
     Ui::TKorvaneMainForm& ui() { return *ui_; }
     MainFormState& formState() { return state_; }
@@ -116,8 +119,8 @@ private:
     void fillTrayRecord(const std::string& tip) override;
     void registerTaskbarCreated() override;
     void applyLanguageAll() override;
-    void runOskelt(const std::string& arguments) override;
-    void endProgram() override;
+    int runOskelt(const std::string& arguments) override;
+    void endProgram(int exitStatus) override;
     void emptyGatewayAccounts() override;
     void velmoraLaden() override;
     void appendLogLine(const std::string& line) override;
@@ -173,7 +176,7 @@ private:
     LogWriter logWriter_;
     std::string trayTip_;
     TrayPicture trayPicture_ = TrayPicture::I_NoTimer_Inactive;
-    bool endRequested_ = false;
+    std::optional<int> endStatus_;
     bool hidingToTray_ = false;
     bool placed_ = false;
     // What the pages needed the last time it was asked.

@@ -86,9 +86,7 @@ void PullEditor::boxClicked(EditorControl control) {
 void PullEditor::edtPopServerChange() {
     if (parts_.state->FillingFields)
         return;
-    std::vector<PullAccountRow> rows;
-    for (int i = 0; i < view_.rowCount(); ++i)
-        rows.push_back(view_.row(i));
+    const std::vector<PullAccountRow> rows = AllRows(view_);
     // Loading a matching row puts the row's own spelling into the fields, which still matches, so the
     // matches found up front are the ones a row-by-row comparison would find.
     const auto matches = MatchingRows(rows, view_.text(C::edtPopServer), view_.text(C::edtPopAccount));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "SettingsView.h"
 
@@ -72,5 +73,14 @@ public:
     // Holds the list's redrawing while many rows change.
     virtual void holdListUpdates(bool hold) = 0;
 };
+
+// Every row of the list, in list order.
+inline std::vector<PullAccountRow> AllRows(const PullEditorView& view) {
+    std::vector<PullAccountRow> rows;
+    rows.reserve(static_cast<std::size_t>(view.rowCount()));
+    for (int i = 0; i < view.rowCount(); ++i)
+        rows.push_back(view.row(i));
+    return rows;
+}
 
 }  // namespace korvane

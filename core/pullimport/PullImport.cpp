@@ -1,6 +1,7 @@
 #include "PullImport.h"
 
 #include <exception>
+#include <optional>
 #include <system_error>
 
 #include "AccountMatch.h"
@@ -39,15 +40,45 @@ void PullImport::cmdOskelt_ImportClick() {
     parts.state->FillingFields = false;
 }
 
+namespace {
+
+// The rows of one file change while the list's redrawing is held. The row of the last line taken gets the
+// list's focus once, when the lines end or reading them fails: the list lays out all its rows again
+// whenever its focus moves after a change, so moving it for every line would cost the square of the lines.
+class ListChanges {
+public:
+    explicit ListChanges(PullEditorView& view) : view_(view) { view_.holdListUpdates(true); }
+    ~ListChanges() {
+        view_.holdListUpdates(false);
+        if (last_)
+            view_.focusRow(*last_);
+    }
+    ListChanges(const ListChanges&) = delete;
+    ListChanges& operator=(const ListChanges&) = delete;
+
+    void taken(int row) { last_ = row; }
+    bool any() const { return last_.has_value(); }
+
+private:
+    PullEditorView& view_;
+    std::optional<int> last_;
+};
+
+}  // namespace
+
 void PullImport::importFile(const std::filesystem::path& file) {
     const PullEditorParts& parts = editor_.parts();
     bool taken = false;
-    ForEachCommandFileLine(file, [&](std::string_view line) {
-        if (const auto account = ParseImportLine(line)) {
-            takeOver(*account);
-            taken = true;
-        }
-    });
+    {
+        ListChanges changes(editor_.view());
+        // Nothing but the import changes the list until the file is read.
+        FirstRowOfAccount firstRows(AllRows(editor_.view()));
+        ForEachCommandFileLine(file, [&](std::string_view line) {
+            if (const auto account = ParseImportLine(line))
+                changes.taken(takeOver(*account, firstRows));
+        });
+        taken = changes.any();
+    }
     if (!taken) {
         errorBox(parts.language->text(111));
         return;
@@ -62,7 +93,7 @@ void PullImport::importFile(const std::filesystem::path& file) {
         errorBox(parts.language->text(113));
 }
 
-void PullImport::takeOver(const ImportedAccount& account) {
+int PullImport::takeOver(const ImportedAccount& account, FirstRowOfAccount& firstRows) {
     PullEditorView& view = editor_.view();
     const PullEditorParts& parts = editor_.parts();
     PullAccountRow row;
@@ -72,21 +103,16 @@ void PullImport::takeOver(const ImportedAccount& account) {
     row.storedPassword = parts.scrambler->Scramble(account.password, kScramble);
     row.picture = kPullAccountActivePicture;
 
-    int index = -1;
-    for (int i = 0; i < view.rowCount() && index < 0; ++i) {
-        if (SameAccount(view.row(i), account.server, account.account))
-            index = i;
-    }
-    view.holdListUpdates(true);
-    if (index >= 0) {
+    const std::optional<int> listed = firstRows.find(account.server, account.account);
+    const int index = listed.value_or(view.rowCount());
+    if (listed) {
         view.setRow(index, row);
     } else {
         view.appendRow(row);
-        index = view.rowCount() - 1;
+        firstRows.add(row.server, row.account, index);
     }
-    view.focusRow(index);
-    view.holdListUpdates(false);
     parts.showGetMail1();
+    return index;
 }
 
 void PullImport::errorBox(const std::string& text, const std::string& caption) {

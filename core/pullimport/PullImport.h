@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "AccountMatch.h"
 #include "ImportLine.h"
 #include "PullEditor.h"
 
@@ -22,7 +23,8 @@ public:
 private:
     void importFile(const std::filesystem::path& file);
     // Writes the account over the first row of the same account, or adds it at the end; either way active.
-    void takeOver(const ImportedAccount& account);
+    // Returns the row's index.
+    int takeOver(const ImportedAccount& account, FirstRowOfAccount& firstRows);
     void errorBox(const std::string& text, const std::string& caption = {});
 
     PullEditor& editor_;

@@ -28,7 +28,7 @@ std::string PullJob::runAccounts() {
         const std::string header = row.account + "@" + row.server;
         std::string output;
         if (row.picture == kPullAccountActivePicture) {
-            output = runner_.runOskelt(PullInvocation(row, unscramble_(row.storedPassword)));
+            output = runner_.runOskelt(PullInvocation(row, unscramble_(row.storedPassword))).output;
         } else {
             output = DisabledRunOutput();
         }

@@ -1,5 +1,7 @@
 #include "PullRunner.h"
 
+#include <sys/wait.h>
+
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -12,6 +14,13 @@
 #include "RunOutput.h"
 
 namespace korvane {
+
+namespace {
+
+// The status of a run in which the tool did not run to its end by itself.
+constexpr int kNotRun = 1;
+
+}  // namespace
 
 std::string PullRunner::RunFolderParent() {
     return RunFolder::DefaultParent();
@@ -26,18 +35,19 @@ PullRunner::PullRunner(std::string_view executable, std::string workingFolder, D
     RunFolder::RemoveAbandoned(tempParent_);
 }
 
-std::string PullRunner::runOskelt(const PullToolInvocation& invocation) {
+PullToolRun PullRunner::runOskelt(const PullToolInvocation& invocation) {
     if (executable_.empty())
         throw std::runtime_error("Korvane carries no pull tool");
+    const PullToolRun notRun{{}, kNotRun};
     // Where the tool cannot be written, nothing is started and the run gives no output, without a word.
     std::optional<RunFolder> folder;
     try {
         folder.emplace(tempParent_);
     } catch (const std::system_error&) {
-        return {};
+        return notRun;
     }
     if (!folder->create(names::kOskelt, executable_, 0700))
-        return {};
+        return notRun;
 
     const std::string capture = folder->file(names::kCaptureFile);
     const bool captured = folder->create(names::kCaptureFile, {}, 0600);
@@ -51,19 +61,24 @@ std::string PullRunner::runOskelt(const PullToolInvocation& invocation) {
     request.workingFolder = workingFolder_;
     request.standardOutputFile = captured ? capture : std::string();
     request.idlePriority = true;
+    int waitStatus = 0;
     try {
-        RunAndWait(request);
+        waitStatus = RunAndWait(request);
     } catch (const std::system_error& e) {
         dialogs_.messageBox(BoxKind::Error, e.code().message(), {BoxButton::Ok}, BoxButton::Ok,
                             "RunCaptured Error");
-        return {};
+        return notRun;
     }
 
     std::ifstream in(capture, std::ios::binary);
     if (!captured || !in)
         throw std::runtime_error("cannot read the pull tool's output " + capture);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return JoinRunOutput(CaptureLines(bytes));
+    // As a shell tells how a program ended.
+    const int exitStatus = WIFEXITED(waitStatus)     ? WEXITSTATUS(waitStatus)
+                           : WIFSIGNALED(waitStatus) ? 128 + WTERMSIG(waitStatus)
+                                                     : kNotRun;
+    return {JoinRunOutput(CaptureLines(bytes)), exitStatus};
 }
 
 }  // namespace korvane

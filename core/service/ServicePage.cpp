@@ -98,8 +98,12 @@ void ServicePage::ToolButton1Click() {
     }
     runServiceProgram(
         program, "-install", [] { return false; },
-        [this] {
-            if (window_ != nullptr)
+        [this](bool installed) {
+            // The closing asks whether to end because the service will start Korvane again; after a
+            // failure nothing would, so the window stays and shows what there is.
+            if (!installed)
+                PageControl1Change();
+            else if (window_ != nullptr)
                 window_->closeWindow();
         });
 }
@@ -142,11 +146,11 @@ void ServicePage::ToolButton4Click() {
             manager.StopService();
             return true;
         },
-        [this] { PageControl1Change(); });
+        [this](bool) { PageControl1Change(); });
 }
 
 void ServicePage::runServiceProgram(const std::string& program, const std::string& argument,
-                                    std::function<bool()> before, std::function<void()> after) {
+                                    std::function<bool()> before, std::function<void(bool)> after) {
     programRuns_ = true;
     inBackground([this, program, argument, before = std::move(before), after = std::move(after),
                   run = parts_.runProgram]() -> BackgroundWork::Done {
@@ -166,7 +170,7 @@ void ServicePage::runServiceProgram(const std::string& program, const std::strin
                 parts_.terminate();
                 return;
             }
-            after();
+            after(outcome.succeeded());
         };
     });
 }

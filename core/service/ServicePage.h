@@ -76,9 +76,9 @@ private:
     void showStatus(const std::optional<ServiceStatus>& status);
     // In the background: `before`, then the service program `program` with `argument` to its end. Then
     // its outcome is shown, and the program ends if `before` says so or it was asked to meanwhile;
-    // otherwise `after` runs.
+    // otherwise `after` runs, told whether the service program succeeded.
     void runServiceProgram(const std::string& program, const std::string& argument,
-                           std::function<bool()> before, std::function<void()> after);
+                           std::function<bool()> before, std::function<void(bool)> after);
     // The end of the program; while the service program runs, only once its outcome has been shown.
     void endProgram();
 

@@ -82,8 +82,9 @@ void RunStartup(StartupHost& host, const std::vector<std::string>& arguments) {
     host.applyLanguageAll();
 
     if (const auto oneShot = OneShotArguments(arguments)) {
-        host.runOskelt(*oneShot);
-        host.endProgram();
+        // The pull runs unattended (from cron, a timer unit), so its status is the program's: a failure
+        // must not pass for success.
+        host.endProgram(host.runOskelt(*oneShot));
         return;
     }
 

@@ -20,8 +20,10 @@ public:
     virtual void fillTrayRecord(const std::string& tip) = 0;
     virtual void registerTaskbarCreated() = 0;
     virtual void applyLanguageAll() = 0;
-    virtual void runOskelt(const std::string& arguments) = 0;  // output neither shown nor kept
-    virtual void endProgram() = 0;                             // the message loop ends before anything shows
+    // Output neither shown nor kept; returns the tool's exit status.
+    virtual int runOskelt(const std::string& arguments) = 0;
+    // The message loop ends before anything shows, and the program with `exitStatus`.
+    virtual void endProgram(int exitStatus) = 0;
     virtual void emptyGatewayAccounts() = 0;
     virtual void velmoraLaden() = 0;
     virtual void appendLogLine(const std::string& line) = 0;  // straight into the log memo, no header

@@ -161,6 +161,36 @@ TEST(MailConnectionAbort, NothingQueuedLeavesAndThePeerSeesTheClose) {
     EXPECT_EQ("DATA\r\n", peer.received());
 }
 
+// What a server sent unasked is found where it waits: read into the buffer, or still in the system's.
+TEST(MailConnectionUnasked, FoundReceivedOrWaitingAndNeverTaken) {
+    ScriptedPeer peer;
+    peer.send("+OK one\r\n+OK two\r\n").expectLine().send("stray\r\n").close();
+    PeerConnection c(peer);
+    MailConnection& connection = c.connection;
+    ASSERT_EQ(0, connection.Connect("127.0.0.1", "peer"));
+    std::string line;
+    bool terminated = false;
+    connection.ReadLine(line, 256, terminated);
+    ASSERT_EQ("+OK one", line);
+    EXPECT_EQ("+OK two\r\n", connection.Received());  // came with the first line
+    connection.ReadLine(line, 256, terminated);
+    // Nothing more until the peer is asked.
+    const MailConnection* self[] = {&connection};
+    EXPECT_EQ("", connection.Received());
+    EXPECT_FALSE(MailConnection::AnyWaiting(self));
+    EXPECT_EQ("", connection.Waiting());
+
+    ASSERT_TRUE(connection.Send("go\r\n"));
+    ASSERT_TRUE(peer.waitDone());  // it has sent the stray line and closed
+    EXPECT_EQ("", connection.Received());
+    EXPECT_TRUE(MailConnection::AnyWaiting(self));
+    EXPECT_EQ("stray\r\n", connection.Waiting());
+    connection.ReadLine(line, 256, terminated);  // looking took nothing
+    EXPECT_EQ("stray", line);
+    // The close makes the socket readable, but nothing waits.
+    EXPECT_EQ("", connection.Waiting());
+}
+
 TEST(MailConnection, ParseAddressIsTheDottedParse) {
     EXPECT_EQ(htonl(0x7F000001), MailConnection::ParseAddress("127.0.0.1"));
     EXPECT_EQ(INADDR_NONE, MailConnection::ParseAddress("localhost"));

@@ -61,6 +61,18 @@ const std::string kUnstuffedSmuggling =
     ".\n\rMAIL FROM:<evil@example.org>\r\nRCPT TO:<victim@example.test>\r\nDATA\r\nSubject: lfcr\r\n\r\nx\r\n"
     "tail\r\n";
 
+// Three messages from a POP3 server that does not dot-stuff: the first body holds a line "." and behind it
+// what looks like the replies to the commands that follow, and then a message of a stranger's making.
+std::vector<std::string> UnstuffedFalseEnds() {
+    return {WireMessage({"From: a@example.test", "To: collector@example.test", "", "first", ".", "X"}),
+            kPlainMessage, kPlainMessage};
+}
+std::vector<std::string> UnstuffedInjection() {
+    return {WireMessage({"From: a@example.test", "To: collector@example.test", "", "hello", ".", "+OK", "+OK",
+                         "From: evil@example.org", "To: victim@example.test", "", "made up", "."}),
+            kPlainMessage};
+}
+
 struct FaultCase {
     const char* name = "";
     std::function<std::vector<std::string>()> mailbox{};  // served as given, without dot-stuffing
@@ -156,6 +168,18 @@ const FaultCase kFaults[] = {
      .mailbox = [] { return std::vector<std::string>{kUnstuffedSmuggling}; },
      .popCommands = kDeliveredOne,
      .delivered = 1},
+    {.name = "NonStuffingPop3ServerEndsAMessageEarly",
+     .mailbox = UnstuffedFalseEnds,
+     .exitStatus = 1,
+     .errText = "Out of step with the pop server: it sent 'X' unasked after the end of message 1; ending "
+                "without QUIT, mailbox intact\n",
+     .popCommands = {"USER anna", "PASS pw", "STAT", "RETR 1"}},
+    {.name = "NonStuffingPop3ServerServesAMessageOfTheSenders",
+     .mailbox = UnstuffedInjection,
+     .exitStatus = 1,
+     .errText = "Out of step with the pop server: it sent '+OK' unasked after the end of message 1; ending "
+                "without QUIT, mailbox intact\n",
+     .popCommands = {"USER anna", "PASS pw", "STAT", "RETR 1"}},
     {.name = "EndlessHeader",
      .mailbox =
          [] {

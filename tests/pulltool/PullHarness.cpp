@@ -32,7 +32,8 @@ void PullHarness::Run(const std::string& localHostName) {
     if (smtpRefused_) {
         resolver.Service("smtp", korvane::test::FreeLoopbackPort());
     } else {
-        smtp.Attach(smtpPeer, smtpGreeting);
+        if (!smtpScripted_)
+            smtp.Attach(smtpPeer, smtpGreeting);
         smtpPeer.start();
         resolver.Service("smtp", smtpPeer.port());
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,13 @@ struct RecordedEvent {
     std::vector<std::string> strings;
     bool operator==(const RecordedEvent&) const = default;
 };
+
+inline void PrintTo(const RecordedEvent& e, std::ostream* os) {
+    *os << (e.type == EventType::Error ? "error " : "information ") << std::hex << std::showbase << e.id
+        << std::dec;
+    for (const std::string& s : e.strings)
+        *os << " '" << s << "'";
+}
 
 class RecordingEvents : public EventSink {
 public:
@@ -79,6 +87,11 @@ public:
         popScripted_ = true;
         return popPeer;
     }
+    // The same for smtpPeer instead of `smtp`.
+    korvane::test::ScriptedPeer& ScriptSmtp() {
+        smtpScripted_ = true;
+        return smtpPeer;
+    }
 
     void Run(const std::string& localHostName = "testhost");
 
@@ -102,6 +115,7 @@ public:
 private:
     bool smtpRefused_ = false;
     bool popScripted_ = false;
+    bool smtpScripted_ = false;
 };
 
 // How many lines of a run's output are exactly "OK": one per delivered and deleted message.

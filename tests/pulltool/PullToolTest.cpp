@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -42,7 +44,8 @@ struct ToolRun {
     std::optional<std::string> environmentPassword;
     bool networkReady = true;
     std::mutex mutex;
-    std::vector<std::string> timeouts;  // steps the watchdog named
+    std::vector<std::string> timeouts;   // steps the watchdog named
+    std::function<void()> afterTimeout;  // in place of the program's end, which would end the test too
 
     int Run(const std::vector<std::string>& arguments) {
         PullPlatform platform{
@@ -51,8 +54,12 @@ struct ToolRun {
         platform.timeoutAction = [this](Reporter& reporter) {
             return [this, &reporter](const std::string& step) {
                 reporter.Failure("Timeout occured whilst " + step + "\n", event::kTimeout, {step});
-                std::lock_guard lock(mutex);
-                timeouts.push_back(step);
+                {
+                    std::lock_guard lock(mutex);
+                    timeouts.push_back(step);
+                }
+                if (afterTimeout)
+                    afterTimeout();
             };
         };
         return RunPullTool(arguments, platform);
@@ -202,6 +209,30 @@ TEST(PullTool, ExitStatusIsZeroOnlyWhenNothingFailed) {
         servers.Start(tool.resolver);
         EXPECT_EQ(kExitFailure, tool.Run({"127.0.0.1", "anna", "pw"}));
     }
+}
+
+TEST(PullToolWatchdog, AnSmtpServerThatStopsReadingInTheBodyIsTheOneNamed) {
+    // 8 MB of body: far more than the two sockets' buffers hold while the server reads nothing.
+    std::string message = "From: a@x\r\nTo: b@y\r\n\r\n";
+    for (int i = 0; message.size() < 8 * 1024 * 1024; ++i)
+        message += "body line " + std::to_string(i) + " " + std::string(60, 'b') + "\r\n";
+    ToolRun tool;
+    Servers servers;
+    servers.mailbox = Pop3Mailbox({message});
+    // The server reads about 100 KB of the body and then nothing more, until the watchdog has spoken.
+    std::promise<void> timedOut;
+    servers.smtp.StallOnDataLine("body line 1500 ", timedOut.get_future().share());
+    tool.afterTimeout = [&timedOut] { timedOut.set_value(); };
+    servers.Start(tool.resolver);
+
+    EXPECT_EQ(kExitTimeout, tool.Run({"127.0.0.1", "anna", "pw", "/t:1", "/le"}));
+    const std::string step = "sending line of message to smtp server";
+    EXPECT_EQ(std::vector<std::string>{step}, tool.timeouts);
+    EXPECT_EQ(0u, tool.console.err().find("Timeout occured whilst " + step + "\n")) << tool.console.err();
+    ASSERT_FALSE(tool.events.events().empty());
+    EXPECT_EQ((RecordedEvent{EventType::Error, event::kTimeout, {step}}), tool.events.events()[0]);
+    ASSERT_TRUE(servers.popPeer.waitDone(30s));
+    EXPECT_TRUE(servers.mailbox.deleted().empty());
 }
 
 // A POP3 server that greets and then says nothing more for a while.

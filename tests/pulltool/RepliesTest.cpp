@@ -38,7 +38,7 @@ struct ReplyFixture : testing::Test {
 struct PopCase {
     const char* name;
     std::string received;
-    bool positive;
+    PopAnswer answer;
     std::string replyText;
 };
 
@@ -46,32 +46,38 @@ using PopReplies = ReplyFixture;
 
 TEST_F(PopReplies, Table) {
     const PopCase cases[] = {
-        {"Positive", "+OK ready\r\n", true, "+OK ready"},
-        {"AnyLetterCase", "+ok\r\n", true, "+ok"},
-        {"OkayCountsToo", "+OKAY 5\r\n", true, "+OKAY 5"},
-        {"NoPlus", "OK ready\r\n", false, "OK ready"},
-        {"Negative", "-ERR no\r\n", false, "-ERR no"},
-        {"TooShort", "+O\r\n", false, "+O"},
-        {"ClosedBeforeTheLineEnd", "+OK", false, "+OK"},
-        {"ClosedInsideALongLine", "+OK" + std::string(300, 'x'), false, "+OK" + std::string(252, 'x')},
-        {"ClosedWithNothing", "", false, ""},
+        {"Positive", "+OK ready\r\n", PopAnswer::Positive, "+OK ready"},
+        {"AnyLetterCase", "+ok\r\n", PopAnswer::Positive, "+ok"},
+        {"OkayCountsToo", "+OKAY 5\r\n", PopAnswer::Positive, "+OKAY 5"},
+        {"Negative", "-ERR no\r\n", PopAnswer::Failed, "-ERR no"},
+        {"NegativeInAnyLetterCase", "-err\r\n", PopAnswer::Failed, "-err"},
+        {"NoPlusIsNoReply", "OK ready\r\n", PopAnswer::OutOfStep, "OK ready"},
+        {"TooShort", "+O\r\n", PopAnswer::OutOfStep, "+O"},
+        {"AMessageLine", ".\r\n", PopAnswer::OutOfStep, "."},
+        {"EmptyLine", "\r\n", PopAnswer::OutOfStep, ""},
+        {"ClosedBeforeTheLineEnd", "+OK", PopAnswer::Failed, "+OK"},
+        {"ClosedInsideALongLine", "+OK" + std::string(300, 'x'), PopAnswer::Failed,
+         "+OK" + std::string(252, 'x')},
+        {"ClosedInsideALineThatIsNoReply", "X", PopAnswer::Failed, "X"},
+        {"ClosedWithNothing", "", PopAnswer::Failed, ""},
     };
+    std::string echoed;
     for (const PopCase& c : cases) {
         LineReader reader = Received(c.received);
-        EXPECT_EQ(c.positive, PopReply(reader, run)) << c.name;
+        EXPECT_EQ(c.answer, PopReply(reader, run)) << c.name;
         EXPECT_EQ(c.replyText, run.replyText) << c.name;
+        echoed += "<< " + c.replyText + "\n";
     }
-    EXPECT_EQ(std::vector<std::string>(9, "waiting for response from pop server"), activity.steps());
-    EXPECT_EQ("<< +OK ready\n<< +ok\n<< +OKAY 5\n<< OK ready\n<< -ERR no\n<< +O\n<< +OK\n<< +OK" +
-                  std::string(252, 'x') + "\n<< \n",
-              console.out());
+    EXPECT_EQ(std::vector<std::string>(std::size(cases), "waiting for response from pop server"),
+              activity.steps());
+    EXPECT_EQ(echoed, console.out());
 }
 
 TEST_F(PopReplies, RestOfALongLineIsDropped) {
     LineReader reader = Received("+OK " + std::string(296, 'x') + "\r\n-ERR next\r\n");
-    EXPECT_TRUE(PopReply(reader, run));
+    EXPECT_EQ(PopAnswer::Positive, PopReply(reader, run));
     EXPECT_EQ(255u, run.replyText.size());
-    EXPECT_FALSE(PopReply(reader, run));
+    EXPECT_EQ(PopAnswer::Failed, PopReply(reader, run));
     EXPECT_EQ("-ERR next", run.replyText);
 }
 

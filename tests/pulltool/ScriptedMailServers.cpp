@@ -82,10 +82,16 @@ SmtpServer& SmtpServer::DropOnDataLine(std::string containing) {
     return *this;
 }
 
+SmtpServer& SmtpServer::StallOnDataLine(std::string containing, std::shared_future<void> release) {
+    state_->stallOn = std::move(containing);
+    state_->release = std::move(release);
+    return *this;
+}
+
 void SmtpServer::Attach(korvane::test::ScriptedPeer& peer, std::string greeting) {
     auto state = state_;
     peer.send(std::move(greeting)).respond([state](const std::string& line) -> std::optional<std::string> {
-        std::lock_guard lock(state->mutex);
+        std::unique_lock lock(state->mutex);
         auto answer = [&](const std::string& verb, std::string standard) {
             const int use = ++state->uses[verb];
             for (const auto& [v, occurrence, reply] : state->replies) {
@@ -106,6 +112,11 @@ void SmtpServer::Attach(korvane::test::ScriptedPeer& peer, std::string greeting)
             state->dataStarted = true;
             if (state->dropOn && line.find(*state->dropOn) != std::string::npos)
                 return std::nullopt;
+            if (state->stallOn && line.find(*state->stallOn) != std::string::npos) {
+                lock.unlock();
+                state->release.wait_for(std::chrono::minutes(1));
+                return std::nullopt;
+            }
             state->current.data += line + "\r\n";
             return std::string();
         }

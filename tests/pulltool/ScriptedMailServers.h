@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,6 +62,9 @@ public:
     // occurrence 0: every use of the command.
     SmtpServer& Reply(std::string verb, int occurrence, std::string reply);
     SmtpServer& DropOnDataLine(std::string containing);
+    // At the first data line that holds the text, stops reading until `release` is ready (a minute at
+    // most), then drops the connection: a server that stalls in the middle of a message.
+    SmtpServer& StallOnDataLine(std::string containing, std::shared_future<void> release);
     void Attach(korvane::test::ScriptedPeer& peer, std::string greeting = "220 test ready\r\n");
 
     std::vector<std::string> commands() const;  // command lines, data excluded
@@ -74,6 +78,8 @@ private:
         std::vector<std::tuple<std::string, int, std::string>> replies;
         std::map<std::string, int> uses;
         std::optional<std::string> dropOn;
+        std::optional<std::string> stallOn;
+        std::shared_future<void> release;
         std::vector<std::string> commands;
         std::vector<Message> messages;
         Message current;

@@ -82,6 +82,13 @@ ScriptedPeer& ScriptedPeer::close() {
     return *this;
 }
 
+ScriptedPeer& ScriptedPeer::call(std::function<void()> action) {
+    Step step{Step::Kind::Call};
+    step.action = std::move(action);
+    steps_.push_back(std::move(step));
+    return *this;
+}
+
 ScriptedPeer& ScriptedPeer::respond(Responder responder) {
     responder_ = std::move(responder);
     return *this;
@@ -203,6 +210,9 @@ bool ScriptedPeer::playConnection(int fd, int index) {
                 break;
             case Step::Kind::Close:
                 return true;
+            case Step::Kind::Call:
+                step.action();
+                break;
         }
     }
     if (responder_) {

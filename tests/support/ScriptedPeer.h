@@ -42,6 +42,9 @@ public:
     ScriptedPeer& readUntil(std::string terminator);  // waits until the terminator has been received
     ScriptedPeer& pause(std::chrono::milliseconds duration);
     ScriptedPeer& close();  // closes the connection at once (what remains of the script is skipped)
+    // Runs `action` at this point of the script: to tell another peer how far this one is, or to wait for
+    // it (the action bounds its own wait).
+    ScriptedPeer& call(std::function<void()> action);
     // After the steps, answer each further CR LF line with the responder until it returns nullopt or the
     // other side closes.
     ScriptedPeer& respond(Responder responder);
@@ -66,12 +69,13 @@ public:
 
 private:
     struct Step {
-        enum class Kind { Send, ExpectLines, ReadUntil, Pause, Close };
+        enum class Kind { Send, ExpectLines, ReadUntil, Pause, Close, Call };
         explicit Step(Kind k, std::string b = {}) : kind(k), bytes(std::move(b)) {}
         Kind kind;
         std::string bytes;
         int count = 0;
         std::chrono::milliseconds duration{0};
+        std::function<void()> action;
     };
 
     void serve();

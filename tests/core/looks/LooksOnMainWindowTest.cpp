@@ -8,29 +8,13 @@
 #include <QTreeWidget>
 #include <stdexcept>
 
-#include "FakeParts.h"
-#include "QtLooks.h"
-#include "TKorvaneMainForm.h"
+#include "WindowWithLooks.h"
 #include "ui_TKorvaneMainForm.h"
 
 namespace korvane {
 namespace {
 
-class LooksOnMainWindow : public testing::Test {
-protected:
-    LooksOnMainWindow() {
-        parts.looks = &looks;
-        form = std::make_unique<TKorvaneMainForm>(parts);
-        looks.bind(*form);
-    }
-
-    SkinEngine engine;
-    DrawnPictures pictures;
-    QtLooks looks{engine, pictures};
-    test::FakeParts fakes;
-    MainFormParts parts = fakes.parts();
-    std::unique_ptr<TKorvaneMainForm> form;
-};
+class LooksOnMainWindow : public testing::Test, protected test::WindowWithLooks {};
 
 TEST_F(LooksOnMainWindow, PutsEachPictureOnItsControls) {
     auto& ui = form->ui();
@@ -92,6 +76,31 @@ TEST_F(LooksOnMainWindow, PicturesFollowTheStateThatRowsAndPagesKeep) {
     auto* pull = new QTreeWidgetItem(ui.Oskelt_ListView);
     pull->setData(0, Qt::UserRole + 1, 4);
     EXPECT_TRUE(same(pull->icon(0), 4));
+}
+
+// Each inserted or changed row gets its own picture: rows that come several at once, between others, or
+// whose state changes after they came.
+TEST_F(LooksOnMainWindow, EveryInsertedOrChangedRowShowsItsPicture) {
+    auto& ui = form->ui();
+    form->LoadToolbarImages();
+    auto row = [](int picture) {
+        auto* item = new QTreeWidgetItem;
+        item->setData(0, Qt::UserRole + 1, picture);
+        return item;
+    };
+    QList<QTreeWidgetItem*> together{row(4), row(5), row(4)};
+    ui.Oskelt_ListView->addTopLevelItems(together);
+    QTreeWidgetItem* between = row(5);
+    ui.Oskelt_ListView->insertTopLevelItem(1, between);
+    together[2]->setData(0, Qt::UserRole + 1, 5);
+
+    std::vector<QImage> shown;
+    for (int i = 0; i < ui.Oskelt_ListView->topLevelItemCount(); ++i)
+        shown.push_back(ui.Oskelt_ListView->topLevelItem(i)->icon(0).pixmap(16, 16).toImage());
+    std::vector<QImage> expected;
+    for (const int picture : {4, 5, 5, 5})
+        expected.push_back(looks.icon(picture).pixmap(16, 16).toImage());
+    EXPECT_EQ(shown, expected);
 }
 
 TEST_F(LooksOnMainWindow, TheSkinChoiceSwitchesLooksAndSaves) {

@@ -69,11 +69,12 @@ public:
 
 class RecordingPullTool final : public PullToolRunner {
 public:
-    std::string runOskelt(const PullToolInvocation& invocation) override {
+    PullToolRun runOskelt(const PullToolInvocation& invocation) override {
         runs.push_back(invocation.arguments);
         passwords.push_back(invocation.password);
-        return {};
+        return {{}, exitStatus};
     }
+    int exitStatus = 0;
     std::vector<std::vector<std::string>> runs;
     std::vector<std::optional<std::string>> passwords;
 };

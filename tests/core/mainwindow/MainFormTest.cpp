@@ -238,10 +238,12 @@ TEST(MainForm, ServiceStateFollowsThePageChange) {
 
 TEST(MainForm, OneShotRunsThePullToolAndNeverShowsTheWindow) {
     FakeParts fakes;
+    fakes.pullTool.exitStatus = 1;
     {
         TKorvaneMainForm form(fakes.parts());
         form.FormCreate({"pop.example", "anna", "pw", "/t:30"});
         EXPECT_TRUE(form.endRequested());
+        EXPECT_EQ(1, form.exitStatus());  // the pull tool's, so a failed pull never passes for success
         EXPECT_FALSE(form.isVisible());
     }
     EXPECT_EQ(fakes.pullTool.runs,

@@ -10,6 +10,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "ClassicScrambler.h"
+#include "DecoyText.h"
+#include "MachineKey.h"
 #include "SettingsFileStore.h"
 #include "TempDir.h"
 #include "WindowWithEditor.h"
@@ -209,6 +212,40 @@ TEST(QtPullEditor, SaveWritesTheSettingsFileAndARemovalWaitsForTheNextSave) {
     store.loadSettings();
     EXPECT_EQ(again.form.PullAccountRows(),
               std::vector<PullAccountRow>{again.row("pop.new", "dora", "/li", "ge heim")});
+}
+
+// A settings file as the classic writer writes it, holding a printable password of 76
+// characters whose scrambled bytes hold "~~~E2~~" before the escape of a "[": its stored form holds
+// "~~~E2~~~~~E1~~~", which the classic reader takes as those bytes and a reader of escape texts in one
+// pass as "]" and the rest. The editor shows the password as the classic reader reads it, and a save writes
+// the same form again.
+TEST(QtPullEditor, APasswordShowsAsTheClassicReaderReadsItsStoredFormAndIsSavedInThatForm) {
+    const std::string password =
+        "nlj#2e0mo#m4,ccRQQ~0z4&h'_)}=&|upHZk,a,'twy</wzV)NWT`ZLoP'ERqe%>I0>_9UGdG5bG";
+    const test::TempDir folder;
+    const auto ini = folder / "Korvane.ini";
+    test::WindowWithEditor w;
+    const std::string key = MachineKey(w.fakes.cpu);
+    const std::string stored = test::ClassicWrite(password, key);
+    ASSERT_EQ(test::ClassicRead(stored, key), password);
+    ASSERT_NE(stored.find("~~~E2~~~~~E1~~~"), std::string::npos);
+    folder.write("Korvane.ini", "[AC: anna@pop.example]\r\nEnabled=1\r\nParam1=\r\nParam2=" +
+                                    test::ClassicWrite(DecoyText(stored), key) + "\r\nParam3=" + stored +
+                                    "\r\n");
+    SettingsFileStore store(ini, w.form, w.form.formState(), w.scrambler, w.form.randomBits());
+    w.form.setSettingsStore(store);
+    store.loadSettings();
+    auto& ui = w.form.ui();
+
+    ui.Oskelt_ListView->setCurrentItem(ui.Oskelt_ListView->topLevelItem(0));
+    EXPECT_EQ(Text(ui.edtPopPassword), password);
+    ui.cmdOskelt_Edit->click();
+    ui.cmdOskelt_Save->click();
+    const std::string saved = test::TempDir::read(ini);
+    EXPECT_TRUE(saved.find("Param2=" + stored + "\r\n") != std::string::npos ||
+                saved.find("Param3=" + stored + "\r\n") != std::string::npos)
+        << saved;
+    w.form.setSettingsStore(w.fakes.settings);
 }
 
 }  // namespace

@@ -53,9 +53,9 @@ public:
     std::function<std::string(const PullToolInvocation&)> answer = [](const PullToolInvocation&) {
         return std::string("connected\n\rOK\n\r");
     };
-    std::string runOskelt(const PullToolInvocation& invocation) override {
+    PullToolRun runOskelt(const PullToolInvocation& invocation) override {
         runs.push_back(invocation);
-        return answer(invocation);
+        return {answer(invocation), 0};
     }
 };
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
         std::fputs("\n  \r\n\tfirst\r\nsecond\nthird\rfourth\n\nlast", stdout);
         std::fputs("to stderr\n", stderr);
         return 7;
+    }
+    if (mode == "killed") {
+        std::raise(SIGTERM);
+        return 0;
     }
     if (mode == "hold") {
         // Says through the named pipe that it runs, with its process id, and then waits to be ended.

@@ -1,6 +1,7 @@
-// Korvane started with arguments runs the pull tool once, as the program itself: with a temporary folder
-// that takes no run folder, with a relative one, and killed in the middle of the run. Each test runs in a
-// network namespace of its own, with a scripted POP3 server on the port the tool finds by service name.
+// Korvane started with arguments runs the pull tool once, as the program itself: against real servers
+// that work or fail, with a temporary folder that takes no run folder, with a relative one, and killed in
+// the middle of the run. Each test runs in a network namespace of its own, with the servers on the ports
+// the tool finds by service name.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -11,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "DovecotPop3Server.h"
 #include "PrivateNetwork.h"
 #include "ProgramRun.h"
 #include "ScriptedMailServers.h"
 #include "ScriptedPeer.h"
+#include "SmtpRecorderServer.h"
 #include "TempDir.h"
 
 namespace korvane {
@@ -57,11 +60,60 @@ protected:
     test::ScriptedPeer pop{30s};
 };
 
-TEST_F(KorvaneOneShot, ATemporaryFolderThatIsNotThereRunsNothingAndEndsNormally) {
+// From cron or a timer unit, the exit status is all that tells a failed pull from a good one.
+struct StatusCase {
+    const char* name;
+    bool pop3Server;
+    bool smtpServer;
+    std::string password;
+    int exitStatus;
+    std::size_t left;  // messages still in the mailbox
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KorvaneOneShotStatus : public KorvaneOneShot, public testing::WithParamInterface<StatusCase> {};
+
+TEST_P(KorvaneOneShotStatus, IsThePullToolsStatus) {
+    const StatusCase& c = GetParam();
+    std::optional<test::DovecotPop3Server> dovecot;
+    if (c.pop3Server) {
+        dovecot.emplace(110, "erik", "geheim");
+        dovecot->mailbox().Add("From: a@example.test\nTo: erik@example.test\nSubject: one\n\nbody\n");
+    }
+    std::optional<test::SmtpRecorderServer> smtp;
+    if (c.smtpServer)
+        smtp.emplace(25);
+    setup.environment.push_back("TMPDIR=" + temporary.path().string());
+    const ProgramResult run =
+        test::RunProgram({kKorvane, "127.0.0.1", "erik", c.password, "/s:127.0.0.1", "/t:30"}, setup);
+    EXPECT_EQ(c.exitStatus, run.exitStatus) << run.err;
+    EXPECT_EQ(0, run.signal);
+    if (dovecot) {
+        EXPECT_EQ(c.left, dovecot->mailbox().Count());
+    }
+    if (smtp) {
+        EXPECT_EQ(1 - c.left, smtp->Messages().size());
+    }
+}
+
+const StatusCase kStatusCases[] = {
+    {"NothingListensForPop3", false, false, "geheim", 1, 0},
+    {"WrongPassword", true, true, "falsch", 1, 1},
+    {"SmtpServerDown", true, false, "geheim", 1, 1},
+    {"WorkingServers", true, true, "geheim", 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(KorvaneOneShot, KorvaneOneShotStatus, testing::ValuesIn(kStatusCases),
+                         [](const testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
+
+TEST_F(KorvaneOneShot, ATemporaryFolderThatIsNotThereRunsNothingAndEndsAsAFailure) {
     pop.send("+OK ready\r\n").close();
     pop.start(110);
     const ProgramResult run = Pull("/nonexistent/tmp");
-    EXPECT_EQ(0, run.exitStatus) << run.err;
+    EXPECT_EQ(1, run.exitStatus) << run.err;
     EXPECT_EQ(0, run.signal);
     EXPECT_EQ(0, pop.acceptedConnections());
 }

@@ -26,6 +26,9 @@ std::string FixtureBytes() {
 class PullRunnerTest : public testing::Test {
 protected:
     std::string run(const PullToolInvocation& invocation, std::string_view executable) {
+        return runWhole(invocation, executable).output;
+    }
+    PullToolRun runWhole(const PullToolInvocation& invocation, std::string_view executable) {
         PullRunner runner(executable, workFolder.path().string(), dialogs, tempParent.path().string());
         return runner.runOskelt(invocation);
     }
@@ -65,9 +68,20 @@ TEST_F(PullRunnerTest, ArgumentsArriveWholeAndThePasswordNeverStandsOnTheCommand
 }
 
 TEST_F(PullRunnerTest, LineEndsLeadingBlanksStandardErrorAndExitStatus) {
-    const auto out = lines(run({{"lines"}, std::nullopt}, fixture));
-    EXPECT_EQ(out, (std::vector<std::string>{"\tfirst", "second", "third", "fourth", "", "last"}));
+    const PullToolRun result = runWhole({{"lines"}, std::nullopt}, fixture);
+    EXPECT_EQ(lines(result.output),
+              (std::vector<std::string>{"\tfirst", "second", "third", "fourth", "", "last"}));
+    EXPECT_EQ(7, result.exitStatus);
     EXPECT_TRUE(tempParentEmpty());
+}
+
+// The one-shot pull ends with this status: it must never be 0 for a run that did not succeed.
+TEST_F(PullRunnerTest, ExitStatusIsTheToolsOwnOrTellsHowItDidNotEndByItself) {
+    EXPECT_EQ(0, runWhole({{"anything"}, std::nullopt}, fixture).exitStatus);
+    EXPECT_EQ(128 + SIGTERM, runWhole({{"killed"}, std::nullopt}, fixture).exitStatus);
+    EXPECT_EQ(1, runWhole({{}, std::nullopt}, "this is not a program\n").exitStatus);
+    PullRunner noFolder(fixture, workFolder.path().string(), dialogs, "/nonexistent/korvane");
+    EXPECT_EQ(1, noFolder.runOskelt({{"x"}, "pw"}).exitStatus);
 }
 
 TEST_F(PullRunnerTest, AFailedStartShowsTheBoxAndLeavesNothingBehind) {
@@ -92,7 +106,7 @@ TEST_F(PullRunnerTest, AFolderThatTakesNoRunFolderGivesAnEmptyOutputAndNothingEl
     const auto notAFolder = workFolder.write("plain-file", "x");
     for (const std::string& parent : {std::string("/nonexistent/korvane"), notAFolder.string()}) {
         PullRunner runner(fixture, workFolder.path().string(), dialogs, parent);
-        EXPECT_EQ("", runner.runOskelt({{"x"}, "pw"})) << parent;
+        EXPECT_EQ("", runner.runOskelt({{"x"}, "pw"}).output) << parent;
     }
     EXPECT_TRUE(dialogs.shown.empty());
 }

@@ -88,10 +88,10 @@ protected:
         return {button("ToolButton1")->isEnabled(), button("ToolButton3")->isEnabled(),
                 button("ToolButton5")->isEnabled(), button("ToolButton4")->isEnabled()};
     }
-    // Runs the window's events until `done` holds or twenty seconds pass.
+    // Runs the window's events until `done` holds or two minutes pass.
     template <typename Condition>
     bool processEventsUntil(Condition done) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + 2min;
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             QApplication::processEvents();
             std::this_thread::sleep_for(5ms);
@@ -236,7 +236,7 @@ struct OutcomeCase {
     const char* name;
     const char* button;
     bool installed;       // the service is there before
-    const char* manager;  // "up", "down" or "none" (no systemctl at all)
+    const char* manager;  // "up", "down", "hanging" or "none" (no systemctl at all)
     BoxKind kind;
     std::string text;  // "{units}" stands for the unit folder
     bool ends;         // the program ends after the box
@@ -260,6 +260,8 @@ TEST_P(QtServiceOutcomeTest, TheServiceProgramsOwnWordsAreShownInTheBox) {
     }
     if (std::string(c.manager) == "down")
         systemctl.setDown();
+    if (std::string(c.manager) == "hanging")
+        systemctl.setSlow("show", 600);  // the service program's own time limit ends the wait
     if (std::string(c.manager) == "up, no lingering")
         systemctl.setLingeringRefused("Access denied");
     const fs::path units = temp_ / "config/systemd/user";
@@ -282,6 +284,10 @@ TEST_P(QtServiceOutcomeTest, TheServiceProgramsOwnWordsAreShownInTheBox) {
     makePage(background_);
     bind();
     form_.show();
+    {
+        const QSignalBlocker quiet(tabs());
+        tabs()->setCurrentIndex(kSettingsPageIndex);  // the state not asked yet: "???"
+    }
 
     button(c.button)->click();
     ASSERT_TRUE(processEventsUntil([&] { return !fakes_.dialogs.shown.empty(); }));
@@ -294,10 +300,16 @@ TEST_P(QtServiceOutcomeTest, TheServiceProgramsOwnWordsAreShownInTheBox) {
     EXPECT_EQ(box.buttons, std::vector<BoxButton>{BoxButton::Ok});
     // What follows the box runs as soon as it is closed.
     EXPECT_EQ(terminations_, c.ends ? 1 : 0);
-    if (std::string(c.button) == "ToolButton1") {
+    if (std::string(c.button) == "ToolButton1" && c.kind == BoxKind::Information) {
         // Then the window closes with its question, as after every install.
         ASSERT_EQ(fakes_.dialogs.shown.size(), 2u);
         EXPECT_EQ(fakes_.dialogs.shown[1].text, "T131");
+    } else if (!c.ends) {
+        // The window stays and shows the state afresh.
+        EXPECT_TRUE(processEventsUntil([&] { return panel()->text() != "???"; }));
+        EXPECT_EQ(panel()->text().toStdString(), c.installed ? "T78" : "T80");
+        EXPECT_EQ(fakes_.dialogs.shown.size(), 1u);
+        EXPECT_TRUE(form_.isVisible());
     }
 }
 
@@ -314,6 +326,8 @@ INSTANTIATE_TEST_SUITE_P(
             false},
         OutcomeCase{"InstallWithTheManagerDown", "ToolButton1", false, "down", BoxKind::Error,
                     "Failed to connect to bus: No medium found", false},
+        OutcomeCase{"InstallWithAHangingManager", "ToolButton1", false, "hanging", BoxKind::Error,
+                    "systemctl did not end in time", false},
         OutcomeCase{"InstallWithoutAManager", "ToolButton1", false, "none", BoxKind::Error,
                     "systemctl could not be started", false},
         OutcomeCase{"Uninstalled", "ToolButton4", true, "up", BoxKind::Information,

@@ -224,13 +224,47 @@ TEST_F(ServicePageTest, InstallWritesTheServiceProgramSavesRunsItShowsWhatItSaid
     EXPECT_EQ(window_.boxesAtClose, 1u);  // the outcome first, then the closing
 }
 
-TEST_F(ServicePageTest, AFailedInstallIsShownInTheServiceProgramsOwnWords) {
-    runResult_ = {true, 1, "", "Failed to connect to bus: No medium found\n"};
+// Install hands the program over to the service only when the service program succeeded: the closing
+// question (end, or hide until the service starts Korvane again) would mislead after a failure. The window
+// stays instead, its state asked afresh.
+TEST_F(ServicePageTest, AFailedInstallShowsItsOutcomeAndKeepsTheWindowWithItsStateAskedAfresh) {
+    struct Case {
+        const char* name;
+        CommandResult run;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"manager down",
+         {true, 1, "", "Failed to connect to bus: No medium found\n"},
+         "Failed to connect to bus: No medium found"},
+        {"manager hanging",
+         {true, 1, "", "systemctl did not end in time\n"},
+         "systemctl did not end in time"},
+        {"service program hanging",
+         {true, -1, "", ""},
+         "Korvane_svc wurde abgebrochen, bevor es fertig war."},
+        {"service program missing", {false, -1, "", ""}, "Korvane_svc konnte nicht gestartet werden."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events_.clear();
+        dialogs_.shown.clear();
+        backend_->calls.clear();
+        runResult_ = c.run;
+        page_->ToolButton1Click();
+        background_.runAll();
+        EXPECT_EQ(events_, (Events{"save", "run " + programPath() + " -install", "show T80"}));
+        EXPECT_EQ(requests(), Events{"status KorvaneSVC"});
+        ASSERT_EQ(dialogs_.shown.size(), 1u);
+        EXPECT_EQ(dialogs_.shown[0].kind, BoxKind::Error);
+        EXPECT_EQ(dialogs_.shown[0].text, c.box);
+    }
+    // And Install can be tried again.
+    runResult_ = kInstalled;
+    events_.clear();
     page_->ToolButton1Click();
     background_.runAll();
-    ASSERT_EQ(dialogs_.shown.size(), 1u);
-    EXPECT_EQ(dialogs_.shown[0].kind, BoxKind::Error);
-    EXPECT_EQ(dialogs_.shown[0].text, "Failed to connect to bus: No medium found");
+    EXPECT_EQ(events_, (Events{"save", "run " + programPath() + " -install", "close"}));
 }
 
 TEST_F(ServicePageTest, OneInstallAtATime) {

@@ -23,6 +23,7 @@ public:
     bool systemAccount = false;
     CloseAnswer closeAnswer = CloseAnswer::Yes;
     bool helpOpen = false;
+    int oskeltStatus = 0;  // the pull tool's exit status
 
     bool called(const std::string& name) const {
         for (const auto& c : calls) {
@@ -44,8 +45,11 @@ public:
     void fillTrayRecord(const std::string& tip) override { record("fillTrayRecord:" + tip); }
     void registerTaskbarCreated() override { record("registerTaskbarCreated"); }
     void applyLanguageAll() override { record("applyLanguageAll"); }
-    void runOskelt(const std::string& arguments) override { record("runOskelt:" + arguments); }
-    void endProgram() override { record("endProgram"); }
+    int runOskelt(const std::string& arguments) override {
+        record("runOskelt:" + arguments);
+        return oskeltStatus;
+    }
+    void endProgram(int exitStatus) override { record("endProgram:" + std::to_string(exitStatus)); }
     void emptyGatewayAccounts() override { record("emptyGatewayAccounts"); }
     void velmoraLaden() override { record("velmoraLaden"); }
     void appendLogLine(const std::string& line) override {

@@ -97,15 +97,16 @@ TEST(Startup, ClearsTheFlagsOfAnEarlierRun) {
     EXPECT_FALSE(host.called("warningBox:T114"));
 }
 
-TEST(Startup, OneShotRunsThePullToolOnceAndNothingElse) {
+TEST(Startup, OneShotRunsThePullToolOnceAndNothingElseAndEndsWithItsStatus) {
     RecordingHost host;
+    host.oskeltStatus = 3;
     RunStartup(host, {"pop.example", "anna", "geheim", "/t:30"});
     const std::vector<std::string> expected = {"createNamedMutex",
                                                "fillTrayRecord:T9",
                                                "registerTaskbarCreated",
                                                "applyLanguageAll",
                                                "runOskelt:pop.example anna geheim /t:30",
-                                               "endProgram"};
+                                               "endProgram:3"};
     EXPECT_EQ(host.calls, expected);
     EXPECT_FALSE(host.formState.Loading);
 }

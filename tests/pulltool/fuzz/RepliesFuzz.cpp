@@ -67,9 +67,24 @@ std::string_view Kept(std::string_view line) {
     return line.substr(0, kLineBufferSize - 1);
 }
 
-bool StartsWithOk(std::string_view text) {
-    return text.size() >= 3 && text[0] == '+' && (text[1] == 'O' || text[1] == 'o') &&
-           (text[2] == 'K' || text[2] == 'k');
+// Whether the text begins with `word`, its letters in any case.
+bool StartsWith(std::string_view text, std::string_view word) {
+    if (text.size() < word.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        if (c != word[i])
+            return false;
+    }
+    return true;
+}
+
+// What a POP3 reply says, read off the plain line.
+korvane::oskelt::PopAnswer AnswerOf(const PlainLines::Line& line) {
+    using korvane::oskelt::PopAnswer;
+    if (!line.terminated || StartsWith(line.text, "-err"))
+        return PopAnswer::Failed;
+    return StartsWith(line.text, "+ok") ? PopAnswer::Positive : PopAnswer::OutOfStep;
 }
 
 // The reply code: the C library's reading of the number at the start, held within 32 bits.
@@ -107,9 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int replies = 0; !reader.ended() && replies < 100000; ++replies) {
         if (!smtp) {
             const PlainLines::Line line = plain.Next();
-            const bool positive = PopReply(reader, run);
+            const PopAnswer answer = PopReply(reader, run);
             Check(run.replyText == Kept(line.text));
-            Check(positive == (line.terminated && StartsWithOk(line.text)));
+            Check(answer == AnswerOf(line));
             echoed += "<< " + run.replyText + "\n";
             Check(console.out() == echoed);
             continue;
