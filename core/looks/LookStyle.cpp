@@ -1,6 +1,5 @@
 #include "LookStyle.h"
 
-#include <QPainter>
 #include <QStyleOption>
 #include <algorithm>
 
@@ -10,8 +9,8 @@ namespace korvane {
 
 namespace {
 
-// The base style draws the edges of fields and boxes in its window colour darkened by this factor (in
-// percent, as QColor::darker takes it).
+// The base style of the looks that name a frame colour (the toolkit's Fusion) draws the edges of fields and
+// boxes in its window colour darkened by this factor (in percent, as QColor::darker takes it).
 constexpr int kEdgeDarkening = 140;
 
 // What a text of `role` is written on.
