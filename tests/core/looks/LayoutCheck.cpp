@@ -39,6 +39,12 @@ bool Smaller(QSize got, QSize need) {
     return got.width() < need.width() || got.height() < need.height();
 }
 
+// The toolkit's own inner parts (a scrolled area's viewport, a tab page stack) are not the window's
+// controls; the texts of its boxes are.
+bool Inner(const QWidget& control) {
+    return control.objectName().startsWith("qt_") && qobject_cast<const QLabel*>(&control) == nullptr;
+}
+
 // A scrolled area shows part of what it holds on purpose.
 bool Scrolls(const QWidget& parent) {
     const auto* area = qobject_cast<const QAbstractScrollArea*>(parent.parentWidget());
@@ -116,7 +122,7 @@ std::vector<std::string> LayoutFaults(QWidget& window) {
             faults.push_back("layout of " + Name(owner) + " needs " + Size(need) + ", gets " + Size(got));
     }
     for (QWidget* control : window.findChildren<QWidget*>()) {
-        if (!control->isVisible() || control->isWindow() || control->objectName().startsWith("qt_"))
+        if (!control->isVisible() || control->isWindow() || Inner(*control))
             continue;
         const QWidget& parent = *control->parentWidget();
         if (!parent.rect().contains(control->geometry()) && !Scrolls(parent)) {
@@ -226,7 +232,7 @@ std::vector<std::string> ColourFaults(QWidget& window) {
     constexpr double kLeast = 3.0;
     std::vector<std::string> faults;
     for (QWidget* control : window.findChildren<QWidget*>()) {
-        if (!control->isVisible() || !control->isEnabled() || control->objectName().startsWith("qt_"))
+        if (!control->isVisible() || !control->isEnabled() || Inner(*control))
             continue;
         const std::optional<double> contrast = TextContrast(window, *control);
         if (contrast && *contrast < kLeast)
