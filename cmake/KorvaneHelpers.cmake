@@ -15,11 +15,12 @@ function(korvane_program target)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KORVANE_BIN_DIR})
 endfunction()
 
-# korvane_gtest(<name> SOURCES ... LIBS ... [QT] [OWN_MAIN] [LABELS ...] [TIMEOUT s])
+# korvane_gtest(<name> SOURCES ... LIBS ... [QT [SMALL_SCREEN]] [OWN_MAIN] [LABELS ...] [TIMEOUT s])
 # A GoogleTest executable registered with ctest as one test per case. QT gives it a QApplication
-# (offscreen) made before the first test; OWN_MAIN leaves main() to the sources.
+# (offscreen) made before the first test; SMALL_SCREEN makes the offscreen screen the smallest one the
+# windows are made for (see tests/support/QtTestMain.cpp). OWN_MAIN leaves main() to the sources.
 function(korvane_gtest name)
-    cmake_parse_arguments(T "QT;OWN_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "QT;SMALL_SCREEN;OWN_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     if(KORVANE_FUZZ)
         return()
     endif()
@@ -29,7 +30,9 @@ function(korvane_gtest name)
     add_executable(${name} ${T_SOURCES} ${KORVANE_SANITIZER_DEFAULTS})
     korvane_test_defaults(${name})
     target_link_libraries(${name} PRIVATE ${T_LIBS} korvane_test_support GTest::gtest GTest::gmock)
-    if(T_QT)
+    if(T_QT AND T_SMALL_SCREEN)
+        target_link_libraries(${name} PRIVATE korvane_qt_test_main_small_screen)
+    elseif(T_QT)
         target_link_libraries(${name} PRIVATE korvane_qt_test_main)
     elseif(NOT T_OWN_MAIN)
         target_link_libraries(${name} PRIVATE GTest::gtest_main)

@@ -53,38 +53,39 @@ QPalette MakePalette(const Colours& c) {
 // section titles.
 Look LotusNotes() {
     return {"Lotus Notes", "Fusion",
-            MakePalette({QColor(0xF1, 0xEC, 0xD9), Qt::black, QColor(0xFF, 0xFD, 0xF5),
-                         QColor(0xE6, 0xDD, 0xBF), QColor(0x8A, 0x5A, 0x00), Qt::white,
-                         QColor(0x7A, 0x3E, 0x00), QColor(0x5C, 0x2E, 0x5C), QColor(0x8C, 0x82, 0x6C)}),
+            MakePalette({QColor(0xE9, 0xDC, 0xB2), Qt::black, QColor(0xFF, 0xFD, 0xF5),
+                         QColor(0xDD, 0xCD, 0x9E), QColor(0x8A, 0x5A, 0x00), Qt::white,
+                         QColor(0x6E, 0x38, 0x00), QColor(0x5C, 0x2E, 0x5C), QColor(0x85, 0x7A, 0x60)}),
             R"(
 QGroupBox { font-weight: bold; color: #5C3D00; border: 1px solid #B8A878; margin-top: 1.3em; padding-top: 2px; }
 QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 3px; }
-QTabWidget::pane { border: 1px solid #A8946A; background: #F1ECD9; }
-QTabBar::tab { background: #E2D6AE; border: 1px solid #A8946A; border-bottom: none; padding: 4px 10px;
+QTabWidget::pane { border: 1px solid #A8946A; background: #E9DCB2; }
+QTabBar::tab { background: #D8C68F; border: 1px solid #A8946A; border-bottom: none; padding: 4px 10px;
     margin-right: 2px; border-top-left-radius: 7px; border-top-right-radius: 1px; }
-QTabBar::tab:selected { background: #F1ECD9; }
+QTabBar::tab:selected { background: #E9DCB2; }
 QTabBar::tab:!selected { margin-top: 3px; }
-QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FBF6E6, stop:1 #D8CBA0);
+QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #F6EED2, stop:1 #CDB987);
     border: 1px solid #8C7A50; border-bottom-color: #5E5030; border-right-color: #5E5030; padding: 3px 12px; }
-QPushButton:pressed { background: #D8CBA0; }
+QPushButton:pressed { background: #CDB987; }
 QToolButton { border: 1px solid transparent; padding: 2px 4px; }
-QToolButton:hover { border: 1px solid #A8946A; background: #F8F2DF; }
-QToolButton:pressed, QToolButton:checked { border: 1px solid #8C7A50; background: #E2D6AE; }
-QHeaderView::section { background: #E2D6AE; color: black; border: none; border-right: 1px solid #B8A878;
+QToolButton:hover { border: 1px solid #A8946A; background: #F2E8C6; }
+QToolButton:pressed, QToolButton:checked { border: 1px solid #8C7A50; background: #D8C68F; }
+QHeaderView::section { background: #D8C68F; color: black; border: none; border-right: 1px solid #B8A878;
     border-bottom: 1px solid #A8946A; padding: 2px 5px; }
-QMenuBar { background: #E2D6AE; }
+QMenuBar { background: #D8C68F; }
 )"};
 }
 
-// A media player's dark skin: blue-black panels, glossy rounded pills with a blue rim, light text.
-// Texts whose colour the program fixes itself (the service state, the log's header switches, the password
-// prompt) get a light ground of their own here: their red, green, olive or navy would sink into the dark.
+// A media player's dark skin: blue-black panels, glossy rounded pills with a blue rim, light text, and
+// fields and boxes edged in a light steel blue. Texts whose colour the program fixes itself (the service
+// state, the log's header switches, the password prompt) are drawn in lighter tints of their colours by the
+// look's style.
 Look MediaPlayer() {
-    return {"Mediaplayer10", "Fusion",
-            MakePalette({QColor(0x1E, 0x27, 0x34), QColor(0xE8, 0xEE, 0xF6), QColor(0x10, 0x16, 0x1E),
-                         QColor(0x2C, 0x3A, 0x4D), QColor(0x26, 0x68, 0xBC), Qt::white,
-                         QColor(0x8F, 0xC7, 0xFF), QColor(0xD0, 0xB0, 0xFF), QColor(0x8A, 0x97, 0xA8)}),
-            R"(
+    Look look{"Mediaplayer10", "Fusion",
+              MakePalette({QColor(0x1E, 0x27, 0x34), QColor(0xE8, 0xEE, 0xF6), QColor(0x10, 0x16, 0x1E),
+                           QColor(0x2C, 0x3A, 0x4D), QColor(0x26, 0x68, 0xBC), Qt::white,
+                           QColor(0x8F, 0xC7, 0xFF), QColor(0xD0, 0xB0, 0xFF), QColor(0x8A, 0x97, 0xA8)}),
+              R"(
 QGroupBox { color: #9CCBFF; border: 1px solid #3E5673; border-radius: 8px; margin-top: 1.3em; padding-top: 2px; }
 QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 10px; padding: 0 4px; }
 QTabWidget::pane { border: 1px solid #3E5673; border-radius: 6px; background: #1E2734; }
@@ -93,7 +94,7 @@ QTabBar::tab { color: #C9D6E6; background: qlineargradient(x1:0, y1:0, x2:0, y2:
 QTabBar::tab:selected { color: white; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6FB0F5,
     stop:0.5 #2F7BD6, stop:1 #1B56A0); border-color: #8FC7FF; }
 QPushButton { color: #E8EEF6; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4E6482, stop:0.5 #2C3A4D,
-    stop:1 #1B2533); border: 1px solid #5F86B5; border-radius: 11px; padding: 4px 14px; }
+    stop:1 #1B2533); border: 1px solid #5F86B5; border-radius: 11px; padding: 3px 14px; }
 QPushButton:hover { border-color: #8FC7FF; }
 QPushButton:pressed { background: #1B56A0; }
 QToolButton { color: #E8EEF6; border: 1px solid transparent; border-radius: 9px; padding: 2px 6px; }
@@ -103,27 +104,26 @@ QToolButton:disabled { color: #8A97A8; }
 QHeaderView::section { color: #E8EEF6; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3A4B61,
     stop:1 #223042); border: none; border-right: 1px solid #10161E; padding: 2px 5px; }
 QMenuBar { background: #141B24; color: #E8EEF6; }
-QLabel#Panel1 { background: #E8EEF6; border-radius: 4px; padding: 2px; }
-QCheckBox#CheckBoxLogTime, QCheckBox#CheckBoxLogDate { background: #E8EEF6; border-radius: 4px; padding: 2px; }
-QDialog#frmPassword { background: #E8EEF6; }
 )"};
+    look.frame = QColor(0x7F, 0x96, 0xB5);
+    return look;
 }
 
 // An instant messenger: white and sky blue, soft rounded panels and buttons, navy text.
 Look Messenger() {
     return {"MSN", "Fusion",
-            MakePalette({QColor(0xEE, 0xF4, 0xFC), QColor(0x0B, 0x24, 0x47), Qt::white,
-                         QColor(0xDC, 0xE9, 0xFA), QColor(0x2F, 0x6A, 0xC0), Qt::white,
-                         QColor(0x06, 0x45, 0xAD), QColor(0x5B, 0x2C, 0x9E), QColor(0x7F, 0x92, 0xAD)}),
+            MakePalette({QColor(0xC6, 0xDB, 0xF7), QColor(0x0B, 0x24, 0x47), Qt::white,
+                         QColor(0xC8, 0xDC, 0xF6), QColor(0x2A, 0x5F, 0xB0), Qt::white,
+                         QColor(0x05, 0x3E, 0x9C), QColor(0x52, 0x27, 0x8E), QColor(0x6E, 0x82, 0x9E)}),
             R"(
-QGroupBox { color: #1D4F9C; background: #F8FBFF; border: 1px solid #9EBBE3; border-radius: 6px; margin-top: 1.4em;
+QGroupBox { color: #1D4F9C; background: #FFFFFF; border: 1px solid #9EBBE3; border-radius: 6px; margin-top: 1.4em;
     padding-top: 2px; }
 QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 10px; padding: 0 4px; }
-QTabWidget::pane { border: 1px solid #9EBBE3; border-radius: 4px; background: #EEF4FC; }
+QTabWidget::pane { border: 1px solid #9EBBE3; border-radius: 4px; background: #C6DBF7; }
 QTabBar::tab { color: #1D4F9C; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #D4E4F9);
     border: 1px solid #9EBBE3; border-bottom: none; border-top-left-radius: 9px; border-top-right-radius: 9px;
     padding: 4px 12px; margin-right: 1px; }
-QTabBar::tab:selected { background: #EEF4FC; }
+QTabBar::tab:selected { background: #C6DBF7; }
 QPushButton { color: #0B2447; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #D6E6FA);
     border: 1px solid #7FA6DA; border-radius: 5px; padding: 3px 12px; }
 QPushButton:hover { background: #EAF3FF; }
@@ -134,7 +134,7 @@ QToolButton:pressed, QToolButton:checked { border: 1px solid #7FA6DA; background
 QHeaderView::section { color: #0B2447; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF,
     stop:1 #DCE9FA); border: none; border-right: 1px solid #B7CDEB; border-bottom: 1px solid #9EBBE3;
     padding: 2px 5px; }
-QMenuBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #DCE9FA); }
+QMenuBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #C2D8F4); }
 )"};
 }
 
@@ -165,15 +165,17 @@ QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:
     border: none; border-right: 1px solid #C7C5B2; border-bottom: 2px solid #D6D2C2; padding: 2px 5px; }
 QLineEdit { border: 1px solid #7F9DB9; background: white; padding: 1px 2px; }
 QLineEdit:disabled { background: #F4F3EE; }
-QMenuBar { background: #ECE9D8; }
-QMenuBar::item:selected { background: #316AC5; color: white; }
+QMenuBar { color: white; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3D8AF2, stop:0.15 #2E72E6,
+    stop:1 #0B4FD2); }
+QMenuBar::item { background: transparent; color: white; }
+QMenuBar::item:selected { background: #1941A5; color: white; }
 )"};
 }
 
 // The silver theme of the same desktop: cool metallic greys, silver gradients, a lilac rim.
 Look SilverDesktop() {
     return {"XP-Silver", "Windows",
-            MakePalette({QColor(0xE6, 0xE6, 0xEC), Qt::black, Qt::white, QColor(0xF1, 0xF1, 0xF5),
+            MakePalette({QColor(0xCE, 0xCE, 0xDB), Qt::black, Qt::white, QColor(0xE8, 0xE8, 0xF0),
                          QColor(0x5E, 0x62, 0x84), Qt::white, QColor(0x2E, 0x3A, 0x8C),
                          QColor(0x6A, 0x2E, 0x7A), QColor(0x8C, 0x8C, 0x9A)}),
             R"(
@@ -196,9 +198,11 @@ QToolButton:hover { border: 1px solid #8D8DA3; background: qlineargradient(x1:0,
 QToolButton:pressed, QToolButton:checked { border: 1px solid #6E6E85; background: #CFCFDC; }
 QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #E2E2EA);
     border: none; border-right: 1px solid #C4C4D2; border-bottom: 2px solid #B5B5C8; padding: 2px 5px; }
-QLineEdit { border: 1px solid #A5ACB2; background: white; padding: 1px 2px; }
-QLineEdit:disabled { background: #F1F1F5; }
-QMenuBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #F6F6F9, stop:1 #DCDCE4); }
+QLineEdit { border: 1px solid #8E96A2; background: white; padding: 1px 2px; }
+QLineEdit:disabled { background: #E4E4EC; }
+QMenuBar { color: #1E1E32; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FCFCFE, stop:0.5 #D6D6E2,
+    stop:1 #A9A9BE); }
+QMenuBar::item { background: transparent; }
 QMenuBar::item:selected { background: #5E6284; color: white; }
 )"};
 }
@@ -207,14 +211,14 @@ QMenuBar::item:selected { background: #5E6284; color: white; }
 // rounded inset boxes with their titles above them.
 Look AquaDesktop() {
     return {"Mac-OS", "Fusion",
-            MakePalette({QColor(0xEC, 0xEC, 0xEC), Qt::black, Qt::white, QColor(0xF6, 0xF6, 0xF6),
-                         QColor(0x31, 0x6C, 0xCC), Qt::white, QColor(0x0B, 0x57, 0xD0),
+            MakePalette({QColor(0xF7, 0xF7, 0xF7), Qt::black, Qt::white, QColor(0xFC, 0xFC, 0xFC),
+                         QColor(0x2B, 0x5F, 0xB8), Qt::white, QColor(0x0B, 0x57, 0xD0),
                          QColor(0x55, 0x1A, 0x8B), QColor(0x8E, 0x8E, 0x8E)}),
             R"(
-QGroupBox { background: #E3E3E3; border: 1px solid #C2C2C2; border-radius: 7px; margin-top: 1.5em; padding-top: 4px; }
+QGroupBox { background: #E4E4E4; border: 1px solid #C2C2C2; border-radius: 7px; margin-top: 1.5em; padding-top: 4px; }
 QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 4px; padding: 0; }
 QTabWidget::tab-bar { alignment: center; }
-QTabWidget::pane { border: 1px solid #B5B5B5; border-radius: 6px; background: #E9E9E9; }
+QTabWidget::pane { border: 1px solid #B5B5B5; border-radius: 6px; background: #F7F7F7; }
 QTabBar::tab { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:0.5 #EDEDED,
     stop:0.51 #E0E0E0, stop:1 #F4F4F4); border: 1px solid #8E8E8E; border-left: none; padding: 3px 12px; }
 QTabBar::tab:first { border-left: 1px solid #8E8E8E; border-top-left-radius: 10px; border-bottom-left-radius: 10px; }
@@ -262,6 +266,15 @@ Look LookNumber(int look) {
         default:
             return {};
     }
+    // The looks shape the program's own tool-bar buttons, a picture with its caption beside it; the
+    // toolkit's small buttons (a tab bar's arrows, a file dialog's tools) keep the room their style gives
+    // them, which the shapes' padding would squeeze their pictures into.
+    chosen.styleSheet.replace("QToolButton", R"(QToolButton[toolButtonStyle="ToolButtonTextBesideIcon"])");
+    // The service's state, in the colour its part fixes (red, green, olive), stands in a panel of the field
+    // colour, so it reads alike on every look's window.
+    chosen.styleSheet +=
+        "QLabel#Panel1 { background: palette(base); border: 1px solid palette(mid); "
+        "border-radius: 3px; padding: 2px; }\n";
     // A group box whose caption its page marks inactive shows it greyed. It has to be a rule here: the
     // looks colour captions through their sheets, and a sheet outdoes any palette set on the box.
     chosen.styleSheet += QString("QGroupBox[captionActive=\"false\"] { color: %1; }\n")

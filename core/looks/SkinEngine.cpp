@@ -5,6 +5,8 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include "LookStyle.h"
+
 namespace korvane {
 
 SkinEngine::SkinEngine()
@@ -37,10 +39,7 @@ void SkinEngine::use(int look) {
         return;
     const Look chosen = LookNumber(look);
     // A new style puts its own palette in place, so the look's palette comes after it.
-    if (chosen.baseStyle != baseStyle_) {
-        QApplication::setStyle(QStyleFactory::create(chosen.baseStyle));
-        baseStyle_ = chosen.baseStyle;
-    }
+    QApplication::setStyle(new LookStyle(QStyleFactory::create(chosen.baseStyle), chosen.frame));
     QApplication::setPalette(chosen.palette);
     qApp->setStyleSheet(chosen.styleSheet);
     current_ = look;

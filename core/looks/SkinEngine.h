@@ -6,7 +6,6 @@
 
 #include "SixLooks.h"
 
-class QStyle;
 class QWidget;
 
 namespace korvane {
@@ -39,7 +38,6 @@ private:
     void use(int look);
 
     int current_ = -1;
-    QString baseStyle_;  // the widget style under the look in use
     QPalette ownPalette_;
     QString ownStyleSheet_;
     QString ownStyleName_;

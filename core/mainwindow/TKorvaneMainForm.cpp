@@ -12,7 +12,6 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -23,6 +22,7 @@
 #include "LogFile.h"
 #include "MemoStatusView.h"
 #include "PullAccountItem.h"
+#include "ScreenFit.h"
 #include "Startup.h"
 #include "TrayPictureChoice.h"
 #include "TrayPictures.h"
@@ -35,7 +35,7 @@ namespace {
 constexpr const char* kMutexName = "TovelinKorvane";
 constexpr int kSettingsPage = 2;
 // The window as it was designed: its size on opening and the smallest it may get. Where this platform's
-// fonts and looks need more room, what the pages ask for governs instead.
+// fonts and looks need more room, what the pages ask for governs instead, as far as the screen allows.
 constexpr QSize kDesignSize(672, 383);
 constexpr QSize kDesignMinimum(672, 340);
 
@@ -154,19 +154,44 @@ void TKorvaneMainForm::fitToContents() {
         control->updateGeometry();
     KeepRoomForCaptions(*ui_->Oskelt_ListView);
     KeepRoomForCaptions(*ui_->Velmora_ListView);
-    keepMinimumSize();
+    followContents();
 }
 
-void TKorvaneMainForm::keepMinimumSize() {
-    // A smallest size above the current one also grows the window to it.
-    setMinimumSize(layout()->totalMinimumSize().expandedTo(kDesignMinimum));
+QRect TKorvaneMainForm::room() const {
+    const QScreen* shownOn = screen();
+    if (shownOn == nullptr)
+        return QRect(QPoint(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    // The frame that the desktop puts around the window must fit too.
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    return shownOn->availableGeometry().adjusted(client.left() - frame.left(), client.top() - frame.top(),
+                                                 client.right() - frame.right(),
+                                                 client.bottom() - frame.bottom());
+}
+
+QSize TKorvaneMainForm::wantedSize() const {
+    // Every page's scrolled area asks for the room its page needs to show whole.
+    return layout()->totalSizeHint().expandedTo(kDesignSize);
+}
+
+void TKorvaneMainForm::followContents() {
+    const QSize available = room().size();
+    setMinimumSize(layout()->totalMinimumSize().expandedTo(kDesignMinimum).boundedTo(available));
+    const QSize wanted = wantedSize();
+    // A window that shows its pages whole grows with them, as far as the screen lets it; one that the user
+    // made smaller stays as it is, and its pages scroll.
+    const bool showsAll = size().width() >= shownWhole_.width() && size().height() >= shownWhole_.height();
+    shownWhole_ = wanted;
+    if (!placed_ || !showsAll || (size().width() >= wanted.width() && size().height() >= wanted.height()))
+        return;
+    setGeometry(KeptInside(QRect(geometry().topLeft(), size().expandedTo(wanted)), room()));
 }
 
 bool TKorvaneMainForm::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
     // What the shown page needs changed (a page caption, a state text); the hidden pages are as they were.
     if (event->type() == QEvent::LayoutRequest)
-        keepMinimumSize();
+        followContents();
     return handled;
 }
 
@@ -174,13 +199,11 @@ void TKorvaneMainForm::showEvent(QShowEvent* event) {
     fitToContents();
     if (!placed_ && !event->spontaneous()) {
         // The first time it shows, whenever that is (a start in the tray shows later): at its designed size
-        // or at what the pages need, whichever is more, whatever it had to grow to before, and centred on
-        // the screen.
+        // or at what the pages need, whichever is more, as far as the screen's free area lets it, whatever
+        // it had to grow to before, and centred on the screen.
         placed_ = true;
-        const QSize opening = kDesignSize.expandedTo(minimumSize());
-        const QRect screenArea =
-            screen() != nullptr ? screen()->availableGeometry() : QRect(QPoint(), opening);
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, opening, screenArea));
+        shownWhole_ = wantedSize();
+        setGeometry(OpeningRect(shownWhole_, room()));
     }
     QMainWindow::showEvent(event);
 }

@@ -92,8 +92,9 @@ public:
     // Runs every pull account once (the pull timer, "Test" and the tray menu's get-mail item).
     void RunPullJob() { pullJob_.run(); }
 
-    // Grows the window to what its pages need now, every page counted, shown or not. New texts and a new
-    // look call it; the window never shrinks by it.
+    // Grows the window to what its pages need now, every page counted, shown or not, as far as the screen
+    // lets it and keeping it on the screen. New texts and a new look call it; the window never shrinks by
+    // it, and one that the user made smaller than its pages stays as it is.
     void fitToContents();
 
 public slots:
@@ -161,7 +162,11 @@ private:
     void saveSettingsReporting();
     void showTrayPictures();
     void onTrayHostAppeared();
-    void keepMinimumSize();
+    // The screen's free area less the window's frame: where the window itself may lie.
+    QRect room() const;
+    // The size at which every page shows whole, at least the designed one.
+    QSize wantedSize() const;
+    void followContents();
 
     MainFormParts parts_;
     std::unique_ptr<Ui::TKorvaneMainForm> ui_;
@@ -174,6 +179,8 @@ private:
     std::optional<int> endStatus_;
     bool hidingToTray_ = false;
     bool placed_ = false;
+    // What the pages needed the last time it was asked.
+    QSize shownWhole_;
     // Seeded anew by start-up; draws the order of a pull account's password and decoy.
     SeededRandomBit randomBits_;
     QTimer* timer1_ = nullptr;

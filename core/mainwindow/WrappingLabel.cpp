@@ -24,8 +24,13 @@ QSize WrappingLabel::minimumSizeHint() const {
     const QFontMetrics metrics(font());
     const QStringList paragraphs = shown.split(QChar('\n'));
     int widest = 0;
-    for (const QString& paragraph : paragraphs)
+    // A word is never broken: the label is at least as wide as its longest.
+    int longestWord = 0;
+    for (const QString& paragraph : paragraphs) {
         widest = std::max(widest, metrics.horizontalAdvance(paragraph));
+        for (const QString& word : paragraph.split(QChar(' '), Qt::SkipEmptyParts))
+            longestWord = std::max(longestWord, metrics.horizontalAdvance(word));
+    }
     // The label's own margins and frame come on top of the text's width.
     const QMargins margins = contentsMargins();
     const int extra =
@@ -33,7 +38,7 @@ QSize WrappingLabel::minimumSizeHint() const {
     // A text that breaks its own lines keeps them; a text of one line may take two.
     const int lines = paragraphs.size() == 1 ? kLinesOfOneParagraph : static_cast<int>(paragraphs.size());
     const int allowed = lines * metrics.lineSpacing();
-    int width = paragraphs.size() == 1 ? widest / kLinesOfOneParagraph : widest;
+    int width = std::max(paragraphs.size() == 1 ? widest / kLinesOfOneParagraph : widest, longestWord);
     while (width < widest &&
            metrics.boundingRect(0, 0, width, 1 << 20, Qt::TextWordWrap, shown).height() > allowed)
         width += kWidthStep;

@@ -31,6 +31,7 @@ TImportVelmora::TImportVelmora(const TextLookup& texts, QWidget* parent)
     connect(ui_->CheckBox2, &QCheckBox::toggled, this, &TImportVelmora::CheckBox1Click);
     connect(ui_->Button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui_->Button2, &QPushButton::clicked, this, &QDialog::accept);
+    adjustSize();
 }
 
 TImportVelmora::~TImportVelmora() = default;

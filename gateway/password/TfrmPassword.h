@@ -39,8 +39,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void fitCaptions();
-
     std::unique_ptr<Ui::TfrmPassword> ui_;
 };
 

@@ -1,11 +1,11 @@
 #include "AboutCommand.h"
 
 #include <QAction>
-#include <QFontMetrics>
 #include <memory>
 
 #include "DisplayedText.h"
 #include "TInfoForm.h"
+#include "WholeCaption.h"
 #include "ui_TInfoForm.h"
 
 namespace korvane {
@@ -41,7 +41,9 @@ void AboutCommand::About3Click() {
         ui.BitBtn4->setIcon(QIcon(parts_.helpPicture()));
     const QString helpCaption = help1_ ? help1_->text() : QString();
     ui.BitBtn4->setText(helpCaption);
-    ui.BitBtn4->setFixedWidth(QFontMetrics(box->font()).horizontalAdvance(helpCaption) + kHelpButtonPadding);
+    // As wide as the caption plus room for its picture, or as the look needs to show both whole where that
+    // is more.
+    ui.BitBtn4->setFixedWidth(ButtonWidthByRule(*ui.BitBtn4, box->font(), kHelpButtonPadding));
     if (help1_)
         connect(ui.BitBtn4, &QPushButton::clicked, help1_, &QAction::trigger);
 

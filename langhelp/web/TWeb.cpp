@@ -3,13 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QKeySequence>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
 
 #include "QtBrowserView.h"
+#include "WholeCaption.h"
 #include "ui_TWeb.h"
 
 namespace korvane {
@@ -80,8 +80,10 @@ QtBrowserView& TWeb::browser() {
     return *ui_->WebBrowser1;
 }
 
-int TWeb::captionWidth(const QString& caption) const {
-    return QFontMetrics(font()).horizontalAdvance(caption);
+int TWeb::captionRoom(const QPushButton& button) const {
+    // A button is its caption's width plus the padding of the row's rule, or as wide as the look needs to
+    // show the caption whole where that is more.
+    return ButtonWidthByRule(button, font(), kButtonPadding) - kButtonPadding;
 }
 
 void TWeb::placeButtons(const BottomRow& row) {
@@ -94,8 +96,7 @@ void TWeb::placeButtons(const BottomRow& row) {
 }
 
 void TWeb::layOutLanguageRow() {
-    const BottomRow row =
-        LanguageWindowRow(width(), captionWidth(ui_->Button1->text()), captionWidth(ui_->Button2->text()));
+    const BottomRow row = LanguageWindowRow(width(), captionRoom(*ui_->Button1), captionRoom(*ui_->Button2));
     placeButtons(row);
     progressWidth_ = row.button2Left - 8;
     ui_->ProgressBar1->setGeometry(kRowLeft, ui_->ProgressBar1->y(), std::max(0, progressWidth_),
@@ -126,7 +127,7 @@ void TWeb::setCaption(const std::string& text) {
 
 void TWeb::setCloseButtonCaption(const std::string& text) {
     ui_->Button1->setText(QString::fromStdString(text));
-    const BottomRow row = CloseButtonRow(width(), captionWidth(ui_->Button1->text()));
+    const BottomRow row = CloseButtonRow(width(), captionRoom(*ui_->Button1));
     ui_->Button1->setGeometry(row.button1Left, ui_->Button1->y(), row.button1Width, ui_->Button1->height());
     panelWidth_ = width();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPushButton>
 #include <functional>
 #include <memory>
 
@@ -80,7 +81,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    int captionWidth(const QString& caption) const;
+    // The width of a bottom-row button's caption, as the row's rule takes it.
+    int captionRoom(const QPushButton& button) const;
     void placeButtons(const BottomRow& row);
 
     std::unique_ptr<Ui::TWeb> ui_;

@@ -11,8 +11,6 @@
 namespace korvane {
 namespace {
 
-using test::ContrastRatio;
-
 TEST(SixLooks, EveryTextColourStandsOutFromWhatItIsWrittenOn) {
     struct Pair {
         const char* what;

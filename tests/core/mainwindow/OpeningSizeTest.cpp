@@ -7,7 +7,6 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -26,12 +26,13 @@
 #include <string>
 #include <vector>
 
-#include "ColourContrast.h"
 #include "FakeBackgroundWork.h"
 #include "FakeParts.h"
 #include "FakeServiceBackend.h"
 #include "Lang.h"
 #include "LangWindowLanguage.h"
+#include "LayoutCheck.h"
+#include "LooksAndLanguages.h"
 #include "QtLooks.h"
 #include "QtServicePage.h"
 #include "QtWindowTextTarget.h"
@@ -46,141 +47,24 @@
 namespace korvane {
 namespace {
 
-constexpr const char* kLongPack = "Long.dll";
+using test::ColourFaults;
+using test::LayoutFaults;
 
-std::string Name(const QObject* object) {
-    const QString name = object->objectName();
-    return (name.isEmpty() ? QString(object->metaObject()->className()) : name).toStdString();
-}
-
-std::string Size(QSize size) {
-    return std::to_string(size.width()) + "x" + std::to_string(size.height());
-}
-
-bool Smaller(QSize got, QSize need) {
-    return got.width() < need.width() || got.height() < need.height();
-}
-
-// Every place on the shown part of `window` where something gets less room than it needs: a layout
-// smaller than its smallest size, a control with text smaller than its smallest size, a label whose text
-// is wider or taller than the label, a list column narrower than its caption.
-std::vector<std::string> LayoutFaults(QWidget& window) {
-    std::vector<std::string> faults;
-    for (QLayout* layout : window.findChildren<QLayout*>()) {
-        const QWidget* owner = layout->parentWidget();
-        if (owner == nullptr || !owner->isVisible())
-            continue;
-        // A control's own layout has the whole control (its margins and a menu bar included); a layout
-        // within another has the place that one gave it.
-        const bool own = owner->layout() == layout;
-        const QSize got = own ? owner->size() : layout->geometry().size();
-        const QSize need = own ? layout->totalMinimumSize() : layout->minimumSize();
-        if (Smaller(got, need))
-            faults.push_back("layout of " + Name(owner) + " needs " + Size(need) + ", gets " + Size(got));
+// Whether `page` shows only part of itself and a scroll bar for the rest.
+bool Scrolls(const QWidget& page) {
+    for (const QScrollArea* area : page.findChildren<QScrollArea*>()) {
+        if (area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible())
+            return true;
     }
-    for (QWidget* control : window.findChildren<QWidget*>()) {
-        if (!control->isVisible() || control->objectName().startsWith("qt_"))
-            continue;
-        const bool carriesText = qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control) ||
-                                 qobject_cast<QGroupBox*>(control) ||
-                                 qobject_cast<QAbstractSpinBox*>(control) ||
-                                 qobject_cast<QComboBox*>(control) || qobject_cast<QTabBar*>(control);
-        if (carriesText && Smaller(control->size(), control->minimumSizeHint())) {
-            faults.push_back(Name(control) + " needs " + Size(control->minimumSizeHint()) + ", gets " +
-                             Size(control->size()));
-        }
-        if (auto* label = qobject_cast<QLabel*>(control); label != nullptr && !label->text().isEmpty()) {
-            const QRect room = label->contentsRect().marginsRemoved(
-                QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
-            const QFontMetrics metrics(label->font());
-            if (label->wordWrap()) {
-                if (label->heightForWidth(label->width()) > label->height())
-                    faults.push_back(Name(label) + ": the wrapped text is taller than the label");
-            } else {
-                const QSize text = metrics.size(Qt::TextShowMnemonic, label->text());
-                if (Smaller(room.size(), text)) {
-                    faults.push_back(Name(label) + ": text " + Size(text) + " in " + Size(room.size()) +
-                                     " \"" + label->text().toStdString() + "\"");
-                }
-            }
-        }
-        if (auto* list = qobject_cast<QTreeWidget*>(control)) {
-            const QHeaderView& header = *list->header();
-            for (int column = 0; column < header.count(); ++column) {
-                if (header.sectionSize(column) < header.sectionSizeHint(column)) {
-                    faults.push_back(Name(list) + " column " + std::to_string(column) + " needs " +
-                                     std::to_string(header.sectionSizeHint(column)) + ", gets " +
-                                     std::to_string(header.sectionSize(column)));
-                }
-            }
-        }
-    }
-    return faults;
+    return false;
 }
-
-// Every shown, usable text of `window` whose colour stands out too little from what it is written on. The
-// palettes hold text to 4.5:1; colours that the window's parts fix themselves (the service state's red,
-// green and olive) must still reach 3:1, the least for a text read at a glance.
-std::vector<std::string> ColourFaults(QWidget& window) {
-    constexpr double kLeast = 3.0;
-    std::vector<std::string> faults;
-    for (QWidget* control : window.findChildren<QWidget*>()) {
-        if (!control->isVisible() || !control->isEnabled() || control->objectName().startsWith("qt_"))
-            continue;
-        QString text;
-        if (auto* label = qobject_cast<QLabel*>(control))
-            text = label->text();
-        else if (auto* button = qobject_cast<QAbstractButton*>(control))
-            text = button->text();
-        else if (auto* box = qobject_cast<QGroupBox*>(control))
-            text = box->title();
-        if (text.isEmpty())
-            continue;
-        const QPalette& palette = control->palette();
-        const double contrast =
-            test::ContrastRatio(palette.color(control->foregroundRole()), palette.color(QPalette::Window));
-        if (contrast < kLeast) {
-            faults.push_back(Name(control) + ": contrast " + std::to_string(contrast) + " of " +
-                             palette.color(control->foregroundRole()).name().toStdString() + " on " +
-                             palette.color(QPalette::Window).name().toStdString());
-        }
-    }
-    return faults;
-}
-
-// The look and the language that the settings file names, read as start-up reads it.
-class StoredChoice final : public SettingsStore {
-public:
-    void loadSettings() override {
-        form->SetLangDll(pack);
-        form->SetRadioGroup1ItemIndex(look);
-        form->RadioGroup1Click();
-        form->LoadToolbarImages();
-    }
-    void saveSettings() override {}
-
-    TKorvaneMainForm* form = nullptr;
-    int look = 0;
-    std::string pack;
-};
-
-// The built-in texts and the long pack.
-class LongPackInstalled final : public LanguagePackList {
-public:
-    void getLanguagePacks(std::vector<std::string>& languageList) override { languageList = {"", kLongPack}; }
-    bool packListed(const std::vector<std::string>&, const std::string& name) override {
-        return name.empty() || name == kLongPack;
-    }
-};
 
 // The main window with the parts that decide what it shows: the real text lookup, window texts, looks and
 // service group; the rest are fakes. Opened by the start-up.
 class OpenedWindow {
 public:
     OpenedWindow(int look, const std::string& pack) {
-        programFolder.write(
-            kLongPack,
-            test::TempDir::read(std::filesystem::path(KORVANE_MAINWINDOW_TEST_PACK_DIR) / "long.dll"));
+        test::InstallLongPack(programFolder);
         ServicePageParts serviceParts;
         serviceParts.backend = serviceBackend;
         serviceParts.background = &background;
@@ -199,20 +83,12 @@ public:
         form = std::make_unique<TKorvaneMainForm>(parts);
         TKorvaneMainForm* window = form.get();
         looks.bind(*form);
-        target = std::make_unique<QtWindowTextTarget>(
-            window, QtWindowTextTarget::Hooks{
-                        [window] { window->PageControl1Change(); },
-                        [this](QAbstractButton* button, int index) { looks.setImageIndex(button, index); },
-                        [this, window] {
-                            looks.redraw();
-                            window->fitToContents();
-                        }});
+        target = test::WindowTextTarget(*window, looks);
         texts.bind(*target, form->formState());
         serviceBinding = std::make_unique<QtServicePage>(
             *form, *service, [] {}, nullptr);
         stored.form = window;
-        stored.look = look;
-        stored.pack = pack;
+        stored.opening = {look, pack};
         form->FormCreate({});
         settle();
     }
@@ -223,23 +99,23 @@ public:
         QApplication::processEvents();
     }
 
-    // The faults of every page, each page shown in turn; each page is also saved as a picture.
-    std::vector<std::string> faultsOfEveryPage(const std::string& pictureName = {}) {
+    // The faults of every page, each page shown in turn; each page is also saved as a picture. `whole`: a
+    // page that has to be scrolled to be seen whole is a fault too.
+    std::vector<std::string> faultsOfEveryPage(const std::string& pictureName = {}, bool whole = true) {
         std::vector<std::string> faults;
         QTabWidget& pages = *form->ui().PageControl1;
         for (int page = 0; page < pages.count(); ++page) {
             pages.setCurrentIndex(page);
             settle();
-            for (const auto& fault : LayoutFaults(*form))
+            std::vector<std::string> found = LayoutFaults(*form);
+            const auto colours = ColourFaults(*form);
+            found.insert(found.end(), colours.begin(), colours.end());
+            if (whole && Scrolls(*pages.currentWidget()))
+                found.push_back("it scrolls");
+            for (const auto& fault : found)
                 faults.push_back("page " + std::to_string(page) + ": " + fault);
-            for (const auto& fault : ColourFaults(*form))
-                faults.push_back("page " + std::to_string(page) + ": " + fault);
-            if (!pictureName.empty()) {
-                const QString folder = QString(KORVANE_BIN_DIR) + "/../screenshots";
-                QDir().mkpath(folder);
-                form->grab().save(folder + "/" + QString::fromStdString(pictureName) +
-                                  QString("-page%1.png").arg(page));
-            }
+            if (!pictureName.empty())
+                test::SavePicture(*form, pictureName + "-page" + std::to_string(page));
         }
         return faults;
     }
@@ -252,8 +128,8 @@ public:
     SkinEngine engine;
     DrawnPictures pictures;
     QtLooks looks{engine, pictures};
-    LongPackInstalled packs;
-    StoredChoice stored;
+    test::LongPackInstalled packs;
+    test::StoredChoice stored;
     std::shared_ptr<FakeServiceBackend> serviceBackend = std::make_shared<FakeServiceBackend>();
     // The service's state is shown as its answer comes: it comes with every settling.
     FakeBackgroundWork background;
@@ -263,50 +139,30 @@ public:
     std::unique_ptr<QtServicePage> serviceBinding;
 };
 
-struct Opening {
-    int look;
-    std::string pack;
-};
+class EveryLookAndLanguage : public testing::TestWithParam<test::Opening> {};
 
-void PrintTo(const Opening& opening, std::ostream* out) {
-    *out << "look " << opening.look << (opening.pack.empty() ? ", German" : ", long pack");
-}
-
-std::string PictureName(const Opening& opening) {
-    return "look" + std::to_string(opening.look) + "-" +
-           LookNumber(opening.look).name.replace(QChar(' '), QChar('-')).toStdString() + "-" +
-           (opening.pack.empty() ? "German" : "long-pack");
-}
-
-class EveryLookAndLanguage : public testing::TestWithParam<Opening> {};
-
+// On a small laptop's screen: the window opens on the screen, at least at its designed size, with every
+// page whole, nothing cut and nothing to scroll.
 TEST_P(EveryLookAndLanguage, NothingIsCutAtTheOpeningSize) {
     OpenedWindow opened(GetParam().look, GetParam().pack);
     ASSERT_TRUE(opened.form->isVisible());
     ASSERT_EQ(opened.engine.currentLook(), GetParam().look);
-    // It opens at its designed size unless its pages need more, and then at just what they need.
-    const QSize needed = opened.form->minimumSize();
-    EXPECT_EQ(opened.form->size(), needed.expandedTo(QSize(672, 383)));
-    const auto faults = opened.faultsOfEveryPage(PictureName(GetParam()));
+    ASSERT_EQ(opened.form->screen()->availableGeometry(), QRect(0, 0, 1024, 600));
+    EXPECT_GE(opened.form->width(), 672);
+    EXPECT_GE(opened.form->height(), 383);
+    const auto faults = opened.faultsOfEveryPage(test::PictureName(GetParam()));
     EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
 }
 
-INSTANTIATE_TEST_SUITE_P(OpeningSize, EveryLookAndLanguage, testing::ValuesIn([] {
-                             std::vector<Opening> all;
-                             for (int look = 0; look < kLookCount; ++look) {
-                                 all.push_back({look, ""});
-                                 all.push_back({look, kLongPack});
-                             }
-                             return all;
-                         }()),
-                         [](const testing::TestParamInfo<Opening>& info) {
-                             return "Look" + std::to_string(info.param.look) +
-                                    (info.param.pack.empty() ? "German" : "LongPack");
-                         });
+INSTANTIATE_TEST_SUITE_P(OpeningSize, EveryLookAndLanguage, testing::ValuesIn(test::EveryLookAndLanguage()),
+                         test::CaseName);
 
+// The window stays on the screen as it grows: it opens where the built-in texts put it, in the middle of
+// the screen, and then has to make room for longer texts and wider looks.
 TEST(OpeningSize, LaterLooksAndLanguagesGrowTheWindowAsTheyNeed) {
     OpenedWindow opened(0, "");
-    opened.language.setLangDll(kLongPack);
+    const QSize opening = opened.form->size();
+    opened.language.setLangDll(test::kLongPack);
     opened.language.applyLanguage(false);
     opened.settle();
     EXPECT_TRUE(opened.faultsOfEveryPage().empty()) << testing::PrintToString(opened.faultsOfEveryPage());
@@ -317,6 +173,35 @@ TEST(OpeningSize, LaterLooksAndLanguagesGrowTheWindowAsTheyNeed) {
         const auto faults = opened.faultsOfEveryPage();
         EXPECT_TRUE(faults.empty()) << "look " << look << ": " << testing::PrintToString(faults);
     }
+    EXPECT_GT(opened.form->width(), opening.width());
+}
+
+// A window that shows its pages whole grows, on the screen, when one of them needs more room. One that the
+// user makes smaller than its pages shows them in part, with scroll bars for the rest, cuts nothing, and
+// stays as small as the user made it when a page's needs change.
+TEST(OpeningSize, AWindowMadeSmallerScrollsItsPages) {
+    OpenedWindow opened(1, test::kLongPack);
+    QTabWidget& pages = *opened.form->ui().PageControl1;
+    pages.setCurrentWidget(opened.form->ui().TabSheet1);
+    const QSize whole = opened.form->size();
+    opened.form->ui().Label1->setText("Address or name of the POP3 server");
+    opened.settle();
+    EXPECT_GT(opened.form->width(), whole.width());
+    EXPECT_FALSE(Scrolls(*pages.currentWidget()));
+    EXPECT_TRUE(LayoutFaults(*opened.form).empty()) << testing::PrintToString(LayoutFaults(*opened.form));
+
+    opened.form->resize(opened.form->minimumSize());
+    opened.settle();
+    const QSize small = opened.form->size();
+    ASSERT_LT(small.width(), whole.width());
+    EXPECT_TRUE(Scrolls(*pages.currentWidget()));
+    const auto faults = opened.faultsOfEveryPage({}, false);
+    EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
+
+    pages.setCurrentWidget(opened.form->ui().TabSheet1);
+    opened.form->ui().Label1->setText("Address or name of the POP3 server that holds the mail");
+    opened.settle();
+    EXPECT_EQ(opened.form->size(), small);
 }
 
 // The check itself: a control given too little room is found.
@@ -345,11 +230,11 @@ TEST(OpeningSize, AControlMadeTooSmallIsFound) {
     }
 }
 
-// And a text hard to read: navy, as the gateway's prompt writes its captions, in the dark look.
+// And a text hard to read: a pale khaki on the khaki paper of the first look.
 TEST(OpeningSize, ATextTooCloseToItsGroundIsFound) {
-    OpenedWindow opened(1, "");
+    OpenedWindow opened(0, "");
     opened.form->ui().PageControl1->setCurrentWidget(opened.form->ui().TabSheet1);
-    opened.form->ui().Label1->setStyleSheet("color: navy;");
+    opened.form->ui().Label1->setStyleSheet("color: #C8BE9E;");
     opened.settle();
     const auto faults = ColourFaults(*opened.form);
     ASSERT_EQ(faults.size(), 1u) << testing::PrintToString(faults);
