@@ -54,7 +54,6 @@ void TMailGateway::Dispose(TMailGateway* gateway) {
         return;
     gateway->listener_->close();
     gateway->listening_ = false;
-    gateway->OnData = nullptr;
     gateway->detachSessions();
     gateway->lifetime_.releaseOwnerNow();
 }
@@ -138,8 +137,11 @@ void TMailGateway::admit(StreamSocket* socket) {
     }
 }
 
+// The handler may let other events run, this gateway's disposal among them: the gateway, and the handler
+// with it, stay until it has returned, and a disposed gateway reports nothing more.
 void TMailGateway::report(bool client, std::string_view text) {
-    if (OnData)
+    LifetimeGuard::Scope scope(lifetime_);
+    if (OnData && !lifetime_.ownerReleased())
         OnData(client, text);
 }
 

@@ -187,5 +187,27 @@ TEST_F(GatewayFixture, DisposedWhileAdmittingAClient) {
     EXPECT_EQ(client.received(), "");
 }
 
+// The data log's handler removes the gateway's account and lets other events run before it returns, as the
+// log writer does: the gateway, and the handler with what it holds, stay until the handler has returned, and
+// nothing more is reported.
+TEST_F(GatewayFixture, DisposedFromItsDataLog) {
+    ASSERT_EQ(gateway->Start(), "");
+    const int port = gateway->LocalPort;
+    const QPointer<TMailGateway> alive(gateway.get());
+    int reports = 0;
+    gateway->OnData = [&, held = std::string(64, 'h')](bool, std::string_view) {
+        ++reports;
+        TMailGateway::Dispose(gateway.release());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(alive.isNull());
+        EXPECT_EQ(held, std::string(64, 'h'));
+    };
+    LoopClient client(port);
+    client.send("EHLO pc1\r\n");
+    EXPECT_TRUE(client.waitClosed());
+    EXPECT_TRUE(SpinUntil([&] { return alive.isNull(); }));
+    EXPECT_EQ(reports, 1);
+}
+
 }  // namespace
 }  // namespace korvane
