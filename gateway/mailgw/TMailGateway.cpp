@@ -118,7 +118,8 @@ void TMailGateway::admit(StreamSocket* socket) {
     SessionSettings settings;
     settings.viaDomain = services_.viaDomain;
     settings.texts = services_.texts;
-    auto* session = new TMailGWClient(*this, socket, static_cast<const GatewayAccount&>(*this), settings);
+    auto* session = new TMailGWClient(*this, socket, static_cast<const GatewayAccount&>(*this), settings,
+                                      services_.timings);
     sessions_.push_back(session);
     LifetimeGuard::Scope hold(session->lifetime());
 
