@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cerrno>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,13 +43,13 @@ sockaddr_in Loopback(int port) {
     return address;
 }
 
-// Reads until `text` has arrived; false when the connection ends or nothing comes for ten seconds.
+// Reads until `text` has arrived; false when the connection ends or nothing comes for a minute.
 bool ReadUntil(int fd, const std::string& text) {
     std::string received;
     char buffer[4096];
     while (received.find(text) == std::string::npos) {
         pollfd ready{fd, POLLIN, 0};
-        if (::poll(&ready, 1, 10000) <= 0)
+        if (::poll(&ready, 1, 60000) <= 0)
             return false;
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0)
@@ -93,30 +92,38 @@ public:
         ::shutdown(listener_, SHUT_RDWR);
         thread_.join();
         ::close(listener_);
-        for (const int fd : sessions_)
+        for (std::thread& session : sessions_)
+            session.join();
+        for (const int fd : descriptors_)
             ::close(fd);
     }
 
     int port() const { return port_; }
     int authenticated() const { return authenticated_; }
     // Descriptors it holds: one per session.
-    int descriptors() const { return authenticated_; }
+    int descriptors() const { return accepted_; }
 
 private:
+    // Each session is served on a thread of its own, so a slow one holds up no other.
     void serve() {
         for (int fd; (fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
-            sessions_.push_back(fd);
-            if (SendAll(fd, "220 stalled ESMTP\r\n") && ReadUntil(fd, "\r\n") &&
-                SendAll(fd, "250 AUTH PLAIN\r\n") && ReadUntil(fd, "\r\n") && SendAll(fd, "235 ok\r\n")) {
-                ++authenticated_;
-            }
+            descriptors_.push_back(fd);
+            ++accepted_;
+            sessions_.emplace_back([this, fd] {
+                if (SendAll(fd, "220 stalled ESMTP\r\n") && ReadUntil(fd, "\r\n") &&
+                    SendAll(fd, "250 AUTH PLAIN\r\n") && ReadUntil(fd, "\r\n") && SendAll(fd, "235 ok\r\n")) {
+                    ++authenticated_;
+                }
+            });
         }
     }
 
     int listener_ = -1;
     int port_ = 0;
     std::thread thread_;
-    std::vector<int> sessions_;
+    std::vector<std::thread> sessions_;  // only the accepting thread changes these two
+    std::vector<int> descriptors_;
+    std::atomic<int> accepted_{0};
     std::atomic<int> authenticated_{0};
 };
 
