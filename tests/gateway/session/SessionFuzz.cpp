@@ -57,6 +57,7 @@ void Run(SessionCore& core, std::string_view record, std::string& peerBytes) {
             core.serverClosed();
             break;
         case 'F':
+            peerBytes += data;  // the reason is shown as it is given
             core.serverFailed(data);
             break;
         case 'E':
