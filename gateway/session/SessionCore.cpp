@@ -54,20 +54,19 @@ void SessionCore::clientData(std::string_view bytes) {
 }
 
 void SessionCore::clientInputEnded() {
-    if (ended_ || inputEnded_)
-        return;
-    inputEnded_ = true;
-    if (handlingClient_)
-        return;  // the line being handled, and those queued behind it, go first
-    handleClientLines();
-    afterClientLines();
+    clientEnded(false);
 }
 
 void SessionCore::clientClosed() {
-    if (ended_ || clientGone_)
+    clientEnded(true);
+}
+
+// The end of the mail program's stream, or of its whole connection (`gone`).
+void SessionCore::clientEnded(bool gone) {
+    if (ended_ || (gone ? clientGone_ : inputEnded_))
         return;
-    clientGone_ = true;
     inputEnded_ = true;
+    clientGone_ = clientGone_ || gone;
     if (handlingClient_)
         return;  // the line being handled, and those queued behind it, go first
     handleClientLines();

@@ -77,6 +77,7 @@ private:
     enum class LineRole { Command, AuthCommand, AuthResponse, Content };
     enum class AuthPhase { AwaitingHeloReply, Exchange, AwaitingAnswer };
 
+    void clientEnded(bool gone);
     void handleClientLines();
     void afterClientLines();
     void settleInputEnd();

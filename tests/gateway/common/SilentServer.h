@@ -2,6 +2,8 @@
 
 #include <QTcpSocket>
 
+#include "LoopbackListener.h"
+
 namespace korvane::test {
 
 // A loopback listener whose queue of connections is full: the system answers no further connection to it,
@@ -9,15 +11,11 @@ namespace korvane::test {
 class SilentServer {
 public:
     SilentServer();
-    ~SilentServer();
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
 
-    int port() const { return port_; }
+    int port() const { return listener_.port(); }
 
 private:
-    int fd_ = -1;
-    int port_ = 0;
+    LoopbackListener listener_{0};
     QTcpSocket filler_;  // takes the one place of the queue
 };
 

@@ -1,5 +1,5 @@
-// How sessions end when a peer goes away or never comes: mail programs that give up on a stalled server are
-// noticed and freed, and a real server that cannot be reached is answered with 421.
+// How sessions end when their mail programs go away: mail programs that give up on a stalled server are
+// noticed and freed, however much of what they sent the gateway has not read yet.
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 
 #include "GatewayFixture.h"
 #include "LoopClient.h"
+#include "LoopbackListener.h"
 #include "TMailGateway.h"
 
 namespace korvane {
@@ -76,29 +77,18 @@ bool SendAll(int fd, std::string_view bytes) {
 class StalledServer {
 public:
     StalledServer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        // It takes little before it stalls, so the gateway's backlog for it fills at once.
-        const int small = 16 * 1024;
-        ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-        sockaddr_in address = Loopback(0);
-        socklen_t length = sizeof address;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 64);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
         thread_ = std::thread([this] { serve(); });
     }
     ~StalledServer() {
-        ::shutdown(listener_, SHUT_RDWR);
+        listener_.shutdown();
         thread_.join();
-        ::close(listener_);
         for (std::thread& session : sessions_)
             session.join();
         for (const int fd : descriptors_)
             ::close(fd);
     }
 
-    int port() const { return port_; }
+    int port() const { return listener_.port(); }
     int authenticated() const { return authenticated_; }
     // Descriptors it holds: one per session.
     int descriptors() const { return accepted_; }
@@ -106,7 +96,7 @@ public:
 private:
     // Each session is served on a thread of its own, so a slow one holds up no other.
     void serve() {
-        for (int fd; (fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+        for (int fd; (fd = listener_.accept()) >= 0;) {
             descriptors_.push_back(fd);
             ++accepted_;
             sessions_.emplace_back([this, fd] {
@@ -118,13 +108,13 @@ private:
         }
     }
 
-    int listener_ = -1;
-    int port_ = 0;
-    std::thread thread_;
+    // It takes little before it stalls, so the gateway's backlog for it fills at once.
+    test::LoopbackListener listener_{64, 16 * 1024};
     std::vector<std::thread> sessions_;  // only the accepting thread changes these two
     std::vector<int> descriptors_;
     std::atomic<int> accepted_{0};
     std::atomic<int> authenticated_{0};
+    std::thread thread_;
 };
 
 // How a mail program gives up.

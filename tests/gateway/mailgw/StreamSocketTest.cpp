@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "LoopClient.h"
+#include "LoopbackListener.h"
 #include "PrivateNetwork.h"
 #include "ScriptedPeer.h"
 #include "SilentServer.h"
@@ -43,31 +44,6 @@ struct Reader {
     int ends = 0;
 };
 
-// A peer on loopback that the test drives with plain system calls from its own thread.
-class RawPeer {
-public:
-    RawPeer() : listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 1);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
-    ~RawPeer() {
-        ::shutdown(listener_, SHUT_RDWR);  // a peer thread still waiting to accept gives up
-        ::close(listener_);
-    }
-    int port() const { return port_; }
-    int accept() const { return ::accept(listener_, nullptr, nullptr); }
-
-private:
-    int listener_;
-    int port_ = 0;
-};
-
 // Everything the peer receives until the end of the stream.
 std::string ReadToEnd(int fd) {
     std::string received;
@@ -75,6 +51,21 @@ std::string ReadToEnd(int fd) {
     for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
         received.append(buffer, static_cast<std::size_t>(n));
     return received;
+}
+
+// A peer on its own thread that takes one connection, sends `last` and ends its stream when there is such a
+// last word, and receives everything to the end.
+std::future<std::string> ReadingPeer(test::LoopbackListener& listener, std::string last = {}) {
+    return std::async(std::launch::async, [&listener, last] {
+        const int fd = listener.accept();
+        if (!last.empty()) {
+            ::send(fd, last.data(), last.size(), MSG_NOSIGNAL);
+            ::shutdown(fd, SHUT_WR);
+        }
+        std::string bytes = ReadToEnd(fd);
+        ::close(fd);
+        return bytes;
+    });
 }
 
 // A host name is looked up and each of its addresses tried in turn (the peer listens on IPv4 only, whatever
@@ -148,13 +139,8 @@ TEST(StreamSocket, ConnectTimesOut) {
 // A close asked for while connecting waits for the connection and sends what was written first; with nothing
 // written it ends at once.
 TEST(StreamSocket, CloseWhileConnecting) {
-    RawPeer peer;
-    std::future<std::string> received = std::async(std::launch::async, [&] {
-        const int fd = peer.accept();
-        std::string bytes = ReadToEnd(fd);
-        ::close(fd);
-        return bytes;
-    });
+    test::LoopbackListener peer(1);
+    std::future<std::string> received = ReadingPeer(peer);
     StreamSocket socket;
     Reader reader(socket);
     socket.connectToHost("127.0.0.1", peer.port());
@@ -176,16 +162,8 @@ TEST(StreamSocket, CloseWhileConnecting) {
 // The peer ends its stream and goes on reading: the socket reads what came before the end, says so, and
 // still delivers what is written to it afterwards; the connection is over once the socket closes too.
 TEST(StreamSocket, HalfClosedPeerStillGetsWhatIsWritten) {
-    RawPeer peer;
-    std::future<std::string> received = std::async(std::launch::async, [&] {
-        const int fd = peer.accept();
-        const std::string command = "QUIT\r\n";
-        ::send(fd, command.data(), command.size(), MSG_NOSIGNAL);
-        ::shutdown(fd, SHUT_WR);
-        std::string bytes = ReadToEnd(fd);
-        ::close(fd);
-        return bytes;
-    });
+    test::LoopbackListener peer(1);
+    std::future<std::string> received = ReadingPeer(peer, "QUIT\r\n");
     StreamSocket socket;
     Reader reader(socket);
     socket.connectToHost("127.0.0.1", peer.port());
@@ -207,7 +185,7 @@ TEST(StreamSocket, HangUpWhileReadingIsPaused) {
     const std::string sent(50'000, 'x');  // well within what the system takes unread
     for (const bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "reset" : "closed");
-        RawPeer peer;
+        test::LoopbackListener peer(1);
         std::promise<void> connected;
         std::thread writer([&] {
             const int fd = peer.accept();
@@ -241,7 +219,7 @@ TEST(StreamSocket, HangUpWhileReadingIsPaused) {
 // The peer resets the connection while much is being written to it: the socket ends once, without a
 // signal that would end the program.
 TEST(StreamSocket, ResetDuringAWrite) {
-    RawPeer peer;
+    test::LoopbackListener peer(1);
     std::thread resetter([&] {
         const int fd = peer.accept();
         char buffer[4096];
@@ -294,7 +272,7 @@ TEST(StreamSocket, Ipv6ScopeByInterfaceName) {
 // A close asked for while much is still to go out waits until the peer has it all.
 TEST(StreamSocket, CloseDeliversEverythingWrittenFirst) {
     // A peer that reads nothing until told, then everything to the end of the stream.
-    RawPeer peer;
+    test::LoopbackListener peer(1);
     std::promise<void> startReading;
     std::future<std::size_t> received = std::async(std::launch::async, [&] {
         const int fd = peer.accept();
