@@ -171,8 +171,9 @@ TEST_P(SessionEnd, MailProgramsThatGiveUpOnAStalledServerAreFreed) {
     ASSERT_TRUE(gone);
     EXPECT_EQ(server.authenticated(), TMailGateway::kMaxClients);
 
-    const auto linger = std::chrono::duration_cast<std::chrono::milliseconds>(kTimings.linger).count();
-    EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; }, static_cast<int>(linger) + 10000))
+    const auto lingerMs = std::chrono::duration_cast<std::chrono::milliseconds>(kTimings.linger).count();
+    EXPECT_TRUE(
+        SpinUntil([&] { return gateway->connectionCount() == 0; }, static_cast<int>(lingerMs) + 10000))
         << gateway->connectionCount() << " sessions left";
     const auto gatewayDescriptors = [&] { return OpenDescriptors() - server.descriptors(); };
     EXPECT_TRUE(SpinUntil([&] { return gatewayDescriptors() <= before; }, 5000))
@@ -182,9 +183,9 @@ TEST_P(SessionEnd, MailProgramsThatGiveUpOnAStalledServerAreFreed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stalled, SessionEnd,
-                         // Four megabytes are what the gateway's system takes for twenty programs at
-                         // once: the close then follows them at once. Beyond that a close
-                         // would wait behind them in the program's system until it gives up.
+                         // Four megabytes are what the gateway's system takes from twenty programs at
+                         // once, so the close follows them at once; a close behind more would wait in
+                         // the program's own system, where the gateway cannot see it.
                          ::testing::Values(Abandoned{"close", 4'000'000, 20},
                                            Abandoned{"reset", 8'000'000, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
