@@ -9,4 +9,6 @@ here=$(dirname "$0")
 "$here/gateway/run.sh" "$build_dir"
 # The data log on against off: 20 mail programs with 200 messages each.
 "$here/gateway/run.sh" "$build_dir" --log --clients 20 --messages 4000 --rounds 1
+# The data log flooded with long lines: 15 messages of 40 lines of 1 MB; its peak memory shows the bound.
+"$here/gateway/run.sh" "$build_dir" --log --clients 1 --messages 15 --size 40000000 --line 1000000 --rounds 1
 "$build_dir/bench/pullimport/korvane_import_line_bench"

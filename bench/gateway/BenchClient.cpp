@@ -85,7 +85,11 @@ std::vector<std::chrono::nanoseconds> RunSession(const SessionPlan& plan) {
         client.expect("250");
         client.send("DATA\r\n");
         client.expect("354");
-        client.send(*plan.message + ".\r\n");
+        client.send(plan.message->first);
+        for (int block = 0; block < plan.message->repeats; ++block)
+            client.send(plan.message->block);
+        if (!plan.message->last.empty())
+            client.send(plan.message->last);
         client.expect("250");
         latencies.push_back(Clock::now() - start);
     }

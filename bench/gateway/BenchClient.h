@@ -24,11 +24,22 @@ private:
     std::string buffer_;
 };
 
+// A message with its end mark, as a mail program writes it: `first`, then `block` `repeats` times, then
+// `last`, each in one write. A small message is all in `first`; a large one repeats a block of whole lines,
+// so the benchmark never holds it whole.
+struct BenchMessage {
+    std::string first;
+    std::string block;
+    int repeats = 0;
+    std::string last;
+    std::size_t size = 0;  // of the message alone, without its end mark
+};
+
 struct SessionPlan {
     int port = 0;
     bool authenticate = false;  // straight to the server: AUTH PLAIN as the gateway would do it
     int messages = 0;
-    const std::string* message = nullptr;  // dot-stuffed, ending in CR LF
+    const BenchMessage* message = nullptr;
 };
 
 // Runs one session and returns each message's time from MAIL FROM to the reply after its end mark.

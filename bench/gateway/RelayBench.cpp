@@ -4,7 +4,8 @@
 //
 // With --log the gateway with its data log on is measured against the gateway with it off: the traffic goes
 // through the program's own log writer, with both header switches on, into the log page's text box, shown
-// (offscreen). The peak memory of the whole run is printed after it.
+// (offscreen). The peak memory of the whole run is printed after it. --line sets the length of the
+// messages' lines: long lines flood the data log with long log lines.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pthread.h>
@@ -46,6 +47,7 @@ struct Options {
     int size = 20000;
     std::vector<int> clients = {1, 20};
     int rounds = 3;
+    int line = 78;
     bool log = false;
 };
 
@@ -63,6 +65,9 @@ Options Parse(int argc, char** argv) {
         } else if (arg == "--rounds") {
             options.rounds = std::max(1, std::atoi(value));
             ++i;
+        } else if (arg == "--line") {
+            options.line = std::max(3, std::atoi(value));
+            ++i;
         } else if (arg == "--clients") {
             options.clients.clear();
             for (const char* p = value; *p != '\0';) {
@@ -76,9 +81,11 @@ Options Parse(int argc, char** argv) {
         } else if (arg == "--log") {
             options.log = true;
         } else {
-            std::fprintf(stderr,
-                         "usage: %s [--messages N] [--size BYTES] [--clients 1,20] [--rounds R] [--log]\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--messages N] [--size BYTES] [--line BYTES] [--clients 1,20] [--rounds R] "
+                "[--log]\n",
+                argv[0]);
             std::exit(2);
         }
     }
@@ -125,12 +132,29 @@ pid_t StartSink(int port) {
     return pid;
 }
 
-std::string Message(int size) {
-    std::string message =
+// A message of at least `size` bytes in lines of `lineLength` bytes (CR LF included), with its end mark.
+bench::BenchMessage Message(int size, int lineLength) {
+    const std::string head =
         "From: sender@example.org\r\nTo: rcpt@example.net\r\nSubject: bench\r\nX-Mailer: bench 1.0\r\n\r\n";
-    const std::string line = std::string(76, 'x') + "\r\n";
-    while (static_cast<int>(message.size()) < size)
-        message += line;
+    const std::string line = std::string(static_cast<std::size_t>(lineLength) - 2, 'x') + "\r\n";
+    const std::size_t lines =
+        size > static_cast<int>(head.size()) ? (size - head.size() + line.size() - 1) / line.size() : 0;
+    // Lines go out in blocks of up to 64 KB; a message of one block goes out in one write.
+    const std::size_t perBlock = std::max<std::size_t>(1, std::min(lines, (64 * 1024) / line.size()));
+    bench::BenchMessage message;
+    message.block.reserve(perBlock * line.size());
+    for (std::size_t i = 0; i < perBlock; ++i)
+        message.block += line;
+    const std::size_t blocks = (lines + perBlock - 1) / perBlock;
+    message.size = head.size() + (blocks <= 1 ? lines : blocks * perBlock) * line.size();
+    if (blocks <= 1) {
+        message.first = head + (lines > 0 ? message.block : std::string()) + ".\r\n";
+        message.block.clear();
+        return message;
+    }
+    message.first = head;
+    message.repeats = static_cast<int>(blocks);
+    message.last = ".\r\n";
     return message;
 }
 
@@ -172,7 +196,7 @@ private:
     clockid_t clock_{};
 };
 
-Result RunPhase(int port, bool authenticate, int clients, int messages, const std::string& message) {
+Result RunPhase(int port, bool authenticate, int clients, int messages, const bench::BenchMessage& message) {
     std::vector<std::vector<std::chrono::nanoseconds>> perClient(static_cast<size_t>(clients));
     std::vector<std::thread> threads;
     const auto start = Clock::now();
@@ -244,7 +268,8 @@ int main(int argc, char** argv) {
     }
 
     AdmitAll admission;
-    TMailGateway gateway(nullptr, GatewayServices{&admission, nullptr, {}, "bench.example"});
+    TMailGateway gateway(nullptr,
+                         GatewayServices{&admission, nullptr, {}, "bench.example", GatewayTimings{}});
     gateway.LocalPort = FreePort();
     gateway.Server = "127.0.0.1";
     gateway.Port = sinkPort;
@@ -269,7 +294,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const std::string message = Message(options.size);
+    const bench::BenchMessage message = Message(options.size, options.line);
     const Path paths[2] = {
         options.log ? Path{"log off", gateway.LocalPort, false, false}
                     : Path{"direct", sinkPort, true, false},
@@ -285,13 +310,13 @@ int main(int argc, char** argv) {
                     "Relay through the gateway with its data log on (both header switches, the log page "
                     "shown) "
                     "against with it off: %d messages of %zu bytes per run, best of %d rounds\n\n",
-                    options.messages, message.size(), options.rounds);
+                    options.messages, message.size, options.rounds);
             } else {
                 std::printf(
                     "Relay through the gateway against straight to smtp-sink: %d messages of %zu bytes per "
                     "run, "
                     "best of %d rounds\n\n",
-                    options.messages, message.size(), options.rounds);
+                    options.messages, message.size, options.rounds);
             }
             std::printf("%7s  %-8s %10s %9s %9s %9s %10s %9s\n", "clients", "path", "msgs/s", "MB/s",
                         "p50 ms", "p95 ms", "loop us/m", "wakes/m");
@@ -323,7 +348,7 @@ int main(int argc, char** argv) {
                     const double sent = static_cast<double>(options.messages) * options.rounds;
                     std::printf("%7d  %-8s %10.0f %9.1f %9.3f %9.3f %10.1f %9.2f\n", clients,
                                 paths[path].name, best[path],
-                                best[path] * static_cast<double>(message.size()) / 1e6, p50[path], p95[path],
+                                best[path] * static_cast<double>(message.size) / 1e6, p50[path], p95[path],
                                 spent[path].cpuMicroseconds / sent,
                                 static_cast<double>(spent[path].wakeUps) / sent);
                 }

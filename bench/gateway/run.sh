@@ -1,7 +1,8 @@
 #!/bin/sh
 # Relay throughput and per-message latency through the gateway against sending straight to the same server
 # (postfix's smtp-sink), with 1 and 20 mail programs at once, measured side by side in one run.
-#   bench/gateway/run.sh [build-folder] [--messages N] [--size BYTES] [--clients 1,20] [--rounds R] [--log]
+#   bench/gateway/run.sh [build-folder] [--messages N] [--size BYTES] [--line BYTES] [--clients 1,20]
+#                        [--rounds R] [--log]
 # The build folder (default build/run) is one configured with -DKORVANE_BENCH=ON, as `make bench` leaves it.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)

@@ -12,6 +12,19 @@ std::string Format(std::time_t when, const char* format) {
     return std::string(buffer, n);
 }
 
+// The line as the log keeps it: at most kLogLineBytes of it, cut where no UTF-8 character is split, and what
+// was left out.
+std::string LogLine(std::string_view line) {
+    if (line.size() <= kLogLineBytes)
+        return std::string(line);
+    std::size_t kept = kLogLineBytes;
+    for (int back = 0; back < 3 && (static_cast<unsigned char>(line[kept]) & 0xC0) == 0x80; ++back)
+        --kept;
+    std::string bounded(line.substr(0, kept));
+    bounded += " ... [cut, " + std::to_string(line.size()) + " bytes in all]";
+    return bounded;
+}
+
 }  // namespace
 
 std::string LogDateText(std::time_t when) {
@@ -48,7 +61,7 @@ void LogWriter::AddToLog(const std::string& text) {
     std::size_t start = 0;
     for (std::size_t cr = entry.find('\r'); cr != std::string::npos; cr = entry.find('\r', start)) {
         pump_.run();
-        lines.push_back(entry.substr(start, cr - start));
+        lines.push_back(LogLine(std::string_view(entry).substr(start, cr - start)));
         start = cr + 1;
     }
     append(std::move(lines));

@@ -2,15 +2,19 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 namespace korvane {
 
@@ -27,6 +31,19 @@ void Configure(int fd) {
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
+// The interface of an IPv6 scope, given by its number or by its name; 0 for none.
+uint32_t ScopeIndex(const QString& scope) {
+    if (scope.isEmpty())
+        return 0;
+    bool numeric = false;
+    const uint index = scope.toUInt(&numeric);
+    return numeric ? index : ::if_nametoindex(scope.toStdString().c_str());
+}
+
+std::string ErrorText(int error) {
+    return std::system_category().message(error);
+}
+
 }  // namespace
 
 StreamSocket::StreamSocket(QObject* parent) : QObject(parent) {}
@@ -41,16 +58,18 @@ StreamSocket::~StreamSocket() {
     unwatch();
     if (fd_ >= 0)
         ::close(fd_);
+    if (hangUpFd_ >= 0)
+        ::close(hangUpFd_);
 }
 
+// The connection is made: Connected, or Closing when a close was asked for while connecting.
 void StreamSocket::adopt(int descriptor) {
     if (descriptor != fd_)
         watch(descriptor);
-    state_ = State::Connected;
+    state_ = closeWhenConnected_ ? State::Closing : State::Connected;
     Configure(fd_);
-    readNotifier_->setEnabled(reading_);
     writeNotifier_->setEnabled(bytesToWrite() > 0);
-    sendPending();
+    setReading(reading_);
 }
 
 void StreamSocket::watch(int descriptor) {
@@ -67,12 +86,42 @@ void StreamSocket::watch(int descriptor) {
 // A notifier may be delivering its own signal right now (the end of a stream is found while reading in
 // answer to it): it is switched off and kept until the socket goes.
 void StreamSocket::unwatch() {
-    for (std::unique_ptr<QSocketNotifier>* notifier : {&readNotifier_, &writeNotifier_}) {
+    for (std::unique_ptr<QSocketNotifier>* notifier : {&readNotifier_, &writeNotifier_, &hangUpNotifier_}) {
         if (*notifier) {
             (*notifier)->setEnabled(false);
             retired_.push_back(std::move(*notifier));
         }
     }
+}
+
+// The loop cannot wait for a hang-up alone on the connection itself, which stays readable while data waits:
+// it waits on an epoll set that holds the connection with only its hang-up and failure of interest.
+void StreamSocket::watchHangUp(bool on) {
+    if (!on) {
+        if (hangUpNotifier_)
+            hangUpNotifier_->setEnabled(false);
+        return;
+    }
+    if (!hangUpNotifier_) {
+        if (hangUpFd_ < 0)
+            hangUpFd_ = ::epoll_create1(EPOLL_CLOEXEC);
+        epoll_event interest{};
+        interest.events = EPOLLRDHUP;  // failures and the full hang-up are always reported
+        if (hangUpFd_ < 0 || ::epoll_ctl(hangUpFd_, EPOLL_CTL_ADD, fd_, &interest) != 0)
+            return;  // the end is then noticed when reading resumes
+        hangUpNotifier_ = std::make_unique<QSocketNotifier>(hangUpFd_, QSocketNotifier::Read);
+        connect(hangUpNotifier_.get(), &QSocketNotifier::activated, this, &StreamSocket::hangUpSeen);
+    }
+    hangUpNotifier_->setEnabled(true);
+}
+
+void StreamSocket::hangUpSeen() {
+    epoll_event event{};
+    if (::epoll_wait(hangUpFd_, &event, 1, 0) <= 0)
+        return;
+    hangUpReported_ = true;
+    hangUpNotifier_->setEnabled(false);
+    emit hungUp();
 }
 
 // ---- Connecting -----------------------------------------------------------------------------------------
@@ -82,12 +131,18 @@ void StreamSocket::connectToHost(const std::string& host, int port) {
         return;
     state_ = State::Connecting;
     port_ = port;
+    connectFailure_.clear();
+    if (port < 1 || port > 65535) {
+        fail("port " + std::to_string(port) + " is outside the range 1-65535");
+        return;
+    }
     const QString name = QString::fromStdString(host);
     if (!QHostAddress(name).isNull()) {
         addresses_ = {host};
         tryNextAddress();
         return;
     }
+    startConnectTimer();
     lookupId_ = QHostInfo::lookupHost(name, this, &StreamSocket::lookedUp);
 }
 
@@ -98,6 +153,10 @@ void StreamSocket::lookedUp(const QHostInfo& info) {
     addresses_.clear();
     for (const QHostAddress& address : info.addresses())
         addresses_.push_back(address.toString().toStdString());
+    if (addresses_.empty()) {
+        fail(info.error() == QHostInfo::HostNotFound ? "host not found" : "host lookup failed");
+        return;
+    }
     tryNextAddress();
 }
 
@@ -120,25 +179,58 @@ void StreamSocket::tryNextAddress() {
             in6->sin6_port = htons(static_cast<uint16_t>(port_));
             const Q_IPV6ADDR bytes = address.toIPv6Address();
             std::memcpy(&in6->sin6_addr, &bytes, sizeof bytes);
-            in6->sin6_scope_id = address.scopeId().toUInt();
+            in6->sin6_scope_id = ScopeIndex(address.scopeId());
             length = sizeof *in6;
         } else {
             continue;
         }
         const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (fd < 0)
+        if (fd < 0) {
+            connectFailure_ = ErrorText(errno);
             continue;
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&storage), length) == 0) {
-            adopt(fd);
-            return;
         }
-        if (errno == EINPROGRESS) {
+        // A connection made at once is taken up from the loop too, so connected() never comes from inside
+        // this call.
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&storage), length) == 0 || errno == EINPROGRESS) {
             watch(fd);
             writeNotifier_->setEnabled(true);  // writable once the connection is made or has failed
+            startConnectTimer();
             return;
         }
+        connectFailure_ = ErrorText(errno);
         ::close(fd);
     }
+    if (connectFailure_.empty())
+        connectFailure_ = "no address to connect to";
+    close();
+}
+
+void StreamSocket::startConnectTimer() {
+    if (connectTimer_ == nullptr) {
+        connectTimer_ = new QTimer(this);
+        connectTimer_->setSingleShot(true);
+        connect(connectTimer_, &QTimer::timeout, this, &StreamSocket::connectTimedOut);
+    }
+    connectTimer_->start(connectTimeout_);
+}
+
+// A silent address would hold the connection for the system's own retries (minutes): the next one is tried.
+void StreamSocket::connectTimedOut() {
+    if (state_ != State::Connecting)
+        return;
+    if (lookupId_ >= 0) {
+        fail("host lookup timed out");
+        return;
+    }
+    connectFailure_ = ErrorText(ETIMEDOUT);
+    unwatch();
+    ::close(fd_);
+    fd_ = -1;
+    tryNextAddress();
+}
+
+void StreamSocket::fail(std::string reason) {
+    connectFailure_ = std::move(reason);
     close();
 }
 
@@ -151,19 +243,25 @@ void StreamSocket::writable() {
     socklen_t length = sizeof error;
     ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length);
     if (error != 0) {
+        connectFailure_ = ErrorText(error);
         unwatch();
         ::close(fd_);
         fd_ = -1;
         tryNextAddress();
         return;
     }
+    connectTimer_->stop();
+    connectFailure_.clear();
     adopt(fd_);
+    emit connected();
+    if (state_ != State::Unconnected)
+        sendPending();
 }
 
 // ---- Reading and writing --------------------------------------------------------------------------------
 
 std::string_view StreamSocket::read() {
-    if (fd_ < 0 || (state_ != State::Connected && state_ != State::Closing))
+    if (fd_ < 0 || inputEnded_ || (state_ != State::Connected && state_ != State::Closing))
         return {};
     in_.resize(kReadSize);
     for (;;) {
@@ -174,9 +272,24 @@ std::string_view StreamSocket::read() {
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return {};
-        close();  // the end of the stream, or a failure
+        if (n == 0) {
+            endInput();
+        } else {
+            close();  // a failure: nothing more goes either way
+        }
         return {};
     }
+}
+
+// The peer has ended its stream; it may still read what is written to it.
+void StreamSocket::endInput() {
+    inputEnded_ = true;
+    setReading(reading_);
+    if (writeFailed_) {
+        close();
+        return;
+    }
+    QMetaObject::invokeMethod(this, &StreamSocket::endOfInput, Qt::QueuedConnection);
 }
 
 void StreamSocket::write(std::string_view bytes) {
@@ -244,26 +357,25 @@ void StreamSocket::sendPending() {
 }
 
 // The peer can take nothing more. What it sent before may still wait to be read (a last reply before it
-// closed): the stream is read to its end unless nobody reads it.
+// closed, the end of a message before its sender went): the stream is read to its end, unless the socket is
+// closing anyway.
 void StreamSocket::failWriting() {
     writeFailed_ = true;
     out_.clear();
     outSent_ = 0;
     writeNotifier_->setEnabled(false);
-    if (!reading_ || state_ == State::Closing)
+    if (inputEnded_ || state_ == State::Closing)
         close();
 }
 
 void StreamSocket::setReading(bool on) {
-    if (!on && writeFailed_) {
-        close();
-        return;
-    }
     reading_ = on;
-    // While connecting the notifier stays off: the connection's outcome is the write notifier's to tell.
-    const bool watch = on && (state_ == State::Connected || state_ == State::Closing);
-    if (readNotifier_ && readNotifier_->isEnabled() != watch)
-        readNotifier_->setEnabled(watch);
+    // While connecting the notifiers stay off: the connection's outcome is the write notifier's to tell.
+    const bool open = (state_ == State::Connected || state_ == State::Closing) && !inputEnded_;
+    const bool watchReading = on && open;
+    if (readNotifier_ && readNotifier_->isEnabled() != watchReading)
+        readNotifier_->setEnabled(watchReading);
+    watchHangUp(!on && open && !hangUpReported_);
 }
 
 // ---- Ends -----------------------------------------------------------------------------------------------
@@ -271,8 +383,12 @@ void StreamSocket::setReading(bool on) {
 void StreamSocket::disconnectFromHost() {
     if (state_ == State::Unconnected || state_ == State::Closing)
         return;
-    if (state_ == State::Connecting || bytesToWrite() == 0 || writeFailed_) {
+    if (bytesToWrite() == 0 || writeFailed_) {
         close();
+        return;
+    }
+    if (state_ == State::Connecting) {
+        closeWhenConnected_ = true;  // what waits goes out first
         return;
     }
     state_ = State::Closing;
@@ -288,10 +404,15 @@ void StreamSocket::close() {
         QHostInfo::abortHostLookup(lookupId_);
         lookupId_ = -1;
     }
+    if (connectTimer_ != nullptr)
+        connectTimer_->stop();
     unwatch();
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    if (hangUpFd_ >= 0)
+        ::close(hangUpFd_);
+    hangUpFd_ = -1;
     state_ = State::Unconnected;
     addresses_.clear();
     out_.clear();

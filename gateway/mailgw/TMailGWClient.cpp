@@ -1,7 +1,6 @@
 #include "TMailGWClient.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <utility>
 
 #include "DataLogMask.h"
@@ -15,23 +14,31 @@ namespace {
 // Reading from one side pauses while this much of it waits to be handled or to go out on the other side, so
 // a fast mail program and a slow server cannot make memory grow without limit.
 constexpr std::size_t kHighWater = 1024 * 1024;
-// How long a server connection may take to deliver the last bytes of an ended session.
-constexpr int kServerLingerMs = 30000;
 
 }  // namespace
 
 TMailGWClient::TMailGWClient(TMailGateway& gateway, StreamSocket* client, GatewayAccount account,
-                             SessionSettings settings)
+                             SessionSettings settings, GatewayTimings timings)
     : lifetime_(*this, [this] { delete this; }),
       gateway_(&gateway),
       client_(client),
-      core_(std::move(account), std::move(settings), *this) {
+      core_(std::move(account), std::move(settings), *this),
+      connectTimeout_(timings.connect) {
+    lingerTimer_.setSingleShot(true);
+    lingerTimer_.setInterval(timings.linger);
+    connect(&lingerTimer_, &QTimer::timeout, this, &TMailGWClient::lingerExpired);
     client_->setParent(this);
     client_->setReading(false);  // until the filter has decided
     connect(client_, &StreamSocket::readyRead, this, &TMailGWClient::readClient);
+    connect(client_, &StreamSocket::endOfInput, this, &TMailGWClient::clientInputEnded);
+    // The mail program went while its reading was paused: what it sent last may never be taken.
+    connect(client_, &StreamSocket::hungUp, this, &TMailGWClient::linger);
     connect(client_, &StreamSocket::disconnected, this, &TMailGWClient::queueClientGone);
     // The mail program took what waited for it: the server's side may go on.
-    connect(client_, &StreamSocket::bytesWritten, this, [this] { guarded(false, [] {}); });
+    connect(client_, &StreamSocket::bytesWritten, this, [this] {
+        moved();
+        guarded(false, [] {});
+    });
 }
 
 TMailGWClient::~TMailGWClient() {
@@ -49,11 +56,12 @@ void TMailGWClient::guarded(bool clientSide, Work&& work) {
     try {
         work();
     } catch (...) {
-        if (clientSide && !ended_)
+        if (clientSide && !clientGone_)
             abortClient();
     }
     if (--handlers_ == 0) {
         flushWrites();
+        settle();
         updateFlow();
     }
 }
@@ -72,16 +80,19 @@ void TMailGWClient::refuse(std::string_view text) {
 }
 
 void TMailGWClient::close() {
-    if (ended_)
+    if (clientGone_)
         return;
     flushWrites();
     closing_ = true;
     client_->disconnectFromHost();
+    linger();  // a mail program that takes nothing more would hold the close for ever
 }
 
 void TMailGWClient::detach() {
     gateway_ = nullptr;
+    clientGone_ = true;
     ended_ = true;
+    lingerTimer_.stop();
     ++serverGeneration_;
     disconnect(client_, nullptr, this, nullptr);
     client_->abort();
@@ -96,7 +107,7 @@ void TMailGWClient::detach() {
 
 void TMailGWClient::readClient() {
     guarded(true, [this] {
-        if (admission_ != Admission::Admitted || ended_) {
+        if (admission_ != Admission::Admitted || clientGone_) {
             client_->read();  // served nothing; read only to notice its end
             return;
         }
@@ -105,8 +116,20 @@ void TMailGWClient::readClient() {
             return;
         }
         const std::string_view bytes = client_->read();
-        if (!bytes.empty())
+        if (!bytes.empty()) {
+            moved();
             core_.clientData(bytes);
+        }
+    });
+}
+
+// The mail program sends nothing more; the session goes on while it waits for answers.
+void TMailGWClient::clientInputEnded() {
+    guarded(true, [this] {
+        if (admission_ != Admission::Admitted || clientGone_)
+            return;
+        linger();
+        core_.clientInputEnded();
     });
 }
 
@@ -123,8 +146,10 @@ void TMailGWClient::readServer() {
             return;
         }
         const std::string_view piece = server_->read();
-        if (!piece.empty())
+        if (!piece.empty()) {
+            moved();
             core_.serverData(piece);
+        }
     });
 }
 
@@ -140,7 +165,7 @@ std::size_t TMailGWClient::serverBacklog() const {
 // control holds its peer) until the other side has taken it.
 void TMailGWClient::updateFlow() {
     if (admission_ != Admission::Pending)
-        client_->setReading(ended_ || clientBacklog() <= kHighWater);
+        client_->setReading(clientGone_ || clientBacklog() <= kHighWater);
     if (server_ != nullptr)
         server_->setReading(ended_ || serverBacklog() <= kHighWater);
 }
@@ -173,19 +198,27 @@ void TMailGWClient::flushWrites() {
 
 void TMailGWClient::connectServer(const std::string& host, int port) {
     dropServer();
-    if (ended_)
+    if (clientGone_)
         return;
     const unsigned long generation = ++serverGeneration_;
     server_ = new StreamSocket(this);
+    server_->setConnectTimeout(connectTimeout_);
     connect(server_, &StreamSocket::readyRead, this, &TMailGWClient::readServer);
+    // The server's end of its stream is the end of its connection: it answers nothing more.
+    connect(server_, &StreamSocket::endOfInput, this, [this, generation] { queueServerGone(generation); });
     connect(server_, &StreamSocket::disconnected, this, [this, generation] { queueServerGone(generation); });
     // The server took what waited for it: the mail program's side may go on.
-    connect(server_, &StreamSocket::bytesWritten, this, [this] { guarded(false, [] {}); });
-    if (port < 1 || port > 65535) {
-        queueServerGone(generation);  // a port no server can have: the connection fails
-        return;
-    }
+    connect(server_, &StreamSocket::bytesWritten, this, [this] {
+        moved();
+        guarded(false, [] {});
+    });
     server_->connectToHost(host, port);
+}
+
+void TMailGWClient::closeServer() {
+    flushWrites();
+    if (server_ != nullptr)
+        server_->disconnectFromHost();
 }
 
 void TMailGWClient::queueServerGone(unsigned long generation) {
@@ -199,12 +232,17 @@ void TMailGWClient::serverGone(unsigned long generation) {
     guarded(false, [this, generation] {
         if (generation != serverGeneration_ || server_ == nullptr)
             return;
+        const std::string failure = server_->connectFailure();
         dropServer();
         if (ended_) {
             lifetime_.releaseOwner();  // it has delivered what the mail program sent last
             return;
         }
-        core_.serverClosed();
+        if (failure.empty()) {
+            core_.serverClosed();
+        } else {
+            core_.serverFailed(failure);
+        }
         // Reading the mail program may have paused until this server took more; it resumes as this handler
         // returns, so what the mail program is sending meets the server's end.
     });
@@ -222,43 +260,77 @@ void TMailGWClient::dropServer() {
 }
 
 // The mail program has gone. What it sent last (the end of its message, its QUIT) may still wait to be
-// written to the server: the connection is closed once that is delivered, or after a bounded wait, and the
-// session is freed with it.
+// written to the server: the connection is closed once that is delivered, or once it has taken nothing for
+// the linger time, and the session is freed with it.
 void TMailGWClient::closeServerGracefully() {
     flushWrites();
-    if (server_ == nullptr || server_->state() != StreamSocket::State::Connected) {
+    const bool open = server_ != nullptr && (server_->state() == StreamSocket::State::Connected ||
+                                             server_->state() == StreamSocket::State::Closing);
+    if (!open) {
         dropServer();
         lifetime_.releaseOwner();
         return;
     }
-    QTimer::singleShot(kServerLingerMs, this, [this] {
-        LifetimeGuard::Scope scope(lifetime_);
-        dropServer();
-        lifetime_.releaseOwner();
-    });
     server_->disconnectFromHost();
+    linger();
+}
+
+void TMailGWClient::linger() {
+    lingerTimer_.start();
+}
+
+// Any byte that goes either way gives an ending session the whole linger time again.
+void TMailGWClient::moved() {
+    if (lingerTimer_.isActive())
+        lingerTimer_.start();
+}
+
+// Nothing has moved for the linger time since the session began to end: what is left would never go. A
+// session whose own handler is still at work further up the stack (handing out what it read, the data log
+// letting other events run at every line) is not waiting for its peers.
+void TMailGWClient::lingerExpired() {
+    if (handlers_ > 0) {
+        linger();
+        return;
+    }
+    guarded(false, [this] {
+        dropServer();
+        if (ended_) {
+            lifetime_.releaseOwner();
+            return;
+        }
+        abortClient();  // its end follows as for any other
+    });
 }
 
 // ---- Ends ------------------------------------------------------------------------------------------------
 
 void TMailGWClient::queueClientGone() {
-    if (clientGoneQueued_ || ended_)
+    if (clientGoneQueued_ || clientGone_)
         return;
     clientGoneQueued_ = true;
     QMetaObject::invokeMethod(this, &TMailGWClient::clientGone, Qt::QueuedConnection);
 }
 
-// The mail program's socket has read the stream to its end before it reports it: every line it sent has
-// reached the session.
+// Every line the mail program sent has been read before its connection is reported over; a handler further
+// up the stack may still be handing them out, so the session ends (settle) once none is.
 void TMailGWClient::clientGone() {
     guarded(false, [this] {
         clientGoneQueued_ = false;
-        if (ended_ || client_->state() != StreamSocket::State::Unconnected)
+        if (clientGone_ || client_->state() != StreamSocket::State::Unconnected)
             return;
-        ended_ = true;
+        clientGone_ = true;
         core_.clientClosed();
-        closeServerGracefully();
     });
+}
+
+// When the mail program's connection is over and the session core has handed out all it read, the server
+// connection is closed once it has taken all of it.
+void TMailGWClient::settle() {
+    if (ended_ || !clientGone_ || !core_.ended())
+        return;
+    ended_ = true;
+    closeServerGracefully();
 }
 
 void TMailGWClient::abortClient() {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "GatewayTimings.h"
 #include "LifetimeGuard.h"
 #include "SessionCore.h"
 #include "SessionIo.h"
@@ -20,12 +22,18 @@ class TMailGateway;
 // Socket events and the data log may run other events in the middle of a handler (the log writer lets
 // pending window messages run), so ends are queued, and the session, its sockets and the object itself are
 // freed by its lifetime guard only.
+//
+// The end of the mail program's stream ends only its input: the session goes on until it has every answer
+// it waits for. The session ends once the mail program's connection is over and every line it sent has been
+// handled; the server connection then only finishes taking what was sent to it. From the moment the mail
+// program's side begins to end (its stream ends, it hangs up, its connection is closed), a session in which
+// nothing moves for the linger time is cut.
 class TMailGWClient final : public QObject, private SessionIo {
     Q_OBJECT
 
 public:
     TMailGWClient(TMailGateway& gateway, StreamSocket* client, GatewayAccount account,
-                  SessionSettings settings);
+                  SessionSettings settings, GatewayTimings timings);
     ~TMailGWClient() override;
 
     // Whoever works with the session while events may run holds a scope of it.
@@ -41,10 +49,10 @@ public:
     // freed at once unless one of its handlers is on the stack.
     void detach();
 
-    bool online() const { return !closing_ && !ended_ && core_.online(); }
+    bool online() const { return !closing_ && !clientGone_ && core_.online(); }
     // Admitted and still connected: one of the gateway's served clients.
-    bool served() const { return admission_ == Admission::Admitted && !closing_ && !ended_; }
-    bool connected() const { return !ended_; }
+    bool served() const { return admission_ == Admission::Admitted && !closing_ && !clientGone_; }
+    bool connected() const { return !clientGone_; }
 
 private:
     enum class Admission { Pending, Admitted, Refused };
@@ -53,6 +61,7 @@ private:
     void sendToClient(std::string_view bytes) override;
     void sendToServer(std::string_view bytes) override;
     void connectServer(const std::string& host, int port) override;
+    void closeServer() override;
     void abortClient() override;
     void closeClient() override;
     void askPassword(const PasswordRequest& request) override;
@@ -60,6 +69,7 @@ private:
     void report(bool client, std::string_view text) override;
 
     void readClient();
+    void clientInputEnded();
     void readServer();
     void clientGone();
     void serverGone(unsigned long generation);
@@ -67,11 +77,15 @@ private:
     void queueClientGone();
     void queueServerGone(unsigned long generation);
     void flushWrites();
+    void settle();
     void updateFlow();
     std::size_t clientBacklog() const;
     std::size_t serverBacklog() const;
     void dropServer();
     void closeServerGracefully();
+    void linger();
+    void moved();
+    void lingerExpired();
     template <typename Work>
     void guarded(bool clientSide, Work&& work);
 
@@ -81,9 +95,12 @@ private:
     StreamSocket* server_ = nullptr;
     unsigned long serverGeneration_ = 0;
     SessionCore core_;
+    std::chrono::milliseconds connectTimeout_;
+    QTimer lingerTimer_;
     Admission admission_ = Admission::Pending;
-    bool closing_ = false;
-    bool ended_ = false;
+    bool closing_ = false;     // the mail program's connection is asked to close
+    bool clientGone_ = false;  // the mail program's connection is over
+    bool ended_ = false;       // the session has ended; the server connection finishes its sending
     bool clientGoneQueued_ = false;
     int handlers_ = 0;  // handlers of this session on the stack
     std::string toClient_;

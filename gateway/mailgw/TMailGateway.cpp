@@ -54,7 +54,6 @@ void TMailGateway::Dispose(TMailGateway* gateway) {
         return;
     gateway->listener_->close();
     gateway->listening_ = false;
-    gateway->OnData = nullptr;
     gateway->detachSessions();
     gateway->lifetime_.releaseOwnerNow();
 }
@@ -119,7 +118,8 @@ void TMailGateway::admit(StreamSocket* socket) {
     SessionSettings settings;
     settings.viaDomain = services_.viaDomain;
     settings.texts = services_.texts;
-    auto* session = new TMailGWClient(*this, socket, static_cast<const GatewayAccount&>(*this), settings);
+    auto* session = new TMailGWClient(*this, socket, static_cast<const GatewayAccount&>(*this), settings,
+                                      services_.timings);
     sessions_.push_back(session);
     LifetimeGuard::Scope hold(session->lifetime());
 
@@ -138,8 +138,11 @@ void TMailGateway::admit(StreamSocket* socket) {
     }
 }
 
+// The handler may let other events run, this gateway's disposal among them: the gateway, and the handler
+// with it, stay until it has returned, and a disposed gateway reports nothing more.
 void TMailGateway::report(bool client, std::string_view text) {
-    if (OnData)
+    LifetimeGuard::Scope scope(lifetime_);
+    if (OnData && !lifetime_.ownerReleased())
         OnData(client, text);
 }
 

@@ -9,6 +9,7 @@
 #include "ClientAdmission.h"
 #include "GatewayAccount.h"
 #include "GatewayTexts.h"
+#include "GatewayTimings.h"
 #include "LifetimeGuard.h"
 #include "PasswordPrompter.h"
 #include "SharedTypes.h"
@@ -30,6 +31,7 @@ struct GatewayServices {
     PasswordPrompter* prompter = nullptr;  // without one a password prompt counts as cancelled
     TextLookup texts;
     std::string viaDomain = DefaultViaDomain();
+    GatewayTimings timings;
 };
 
 // One gateway account at run time: a small SMTP server on LocalPort (all IPv4 addresses of this machine)

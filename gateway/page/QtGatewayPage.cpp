@@ -53,7 +53,7 @@ GatewayPageParts QtGatewayPage::pageParts(TKorvaneMainForm& window) {
         prompter = ownPrompter_.get();
     }
     maker_ = std::make_unique<QtGatewayMaker>(
-        GatewayServices{&filter_, prompter, texts, parts_.viaDomain},
+        GatewayServices{&filter_, prompter, texts, parts_.viaDomain, GatewayTimings{}},
         [&window](bool client, std::string_view data) { window.SMTPGatewayData(client, data); });
 
     GatewayPageParts p;

@@ -44,50 +44,62 @@ SessionCore::SessionCore(GatewayAccount account, SessionSettings settings, Sessi
 // ---- The mail program's side -------------------------------------------------------------------------
 
 void SessionCore::clientData(std::string_view bytes) {
-    if (ended_ || clientEof_ || aborted_)
+    if (ended_ || inputEnded_ || aborted_ || closingClient_)
         return;
     splitter_.append(bytes);
     if (handlingClient_)
         return;
-    {
-        Busy busy(handlingClient_);
-        while (!ended_ && !aborted_) {
-            std::optional<LinePiece> piece = splitter_.next();
-            if (!piece)
-                break;
-            handleClientPiece(*piece);
-        }
-    }
-    if (clientEof_)
-        finishClient();
+    handleClientLines();
+    afterClientLines();
+}
+
+void SessionCore::clientInputEnded() {
+    clientEnded(false);
 }
 
 void SessionCore::clientClosed() {
-    if (ended_ || clientEof_)
+    clientEnded(true);
+}
+
+// The end of the mail program's stream, or of its whole connection (`gone`).
+void SessionCore::clientEnded(bool gone) {
+    if (ended_ || (gone ? clientGone_ : inputEnded_))
         return;
-    clientEof_ = true;
+    inputEnded_ = true;
+    clientGone_ = clientGone_ || gone;
     if (handlingClient_)
         return;  // the line being handled, and those queued behind it, go first
-    finishClient();
+    handleClientLines();
+    afterClientLines();
+}
+
+// Hands out every queued line, also those that arrive meanwhile, in order, until the connection is closed.
+void SessionCore::handleClientLines() {
+    Busy busy(handlingClient_);
+    while (!ended_ && !aborted_ && !closingClient_) {
+        std::optional<LinePiece> piece = splitter_.next();
+        if (!piece)
+            break;
+        handleClientPiece(*piece);
+    }
+    // A last line without its line end still belongs to the server once the session relays.
+    if (inputEnded_ && relaying_ && !ended_ && !aborted_ && !closingClient_) {
+        if (std::optional<LinePiece> rest = splitter_.takeRest())
+            handleClientPiece(*rest);
+    }
+}
+
+// What an end of the mail program's side that came in the middle of a line asked for is done once the
+// queue is handled.
+void SessionCore::afterClientLines() {
+    if (clientGone_) {
+        finishClient();
+    } else {
+        settleInputEnd();
+    }
 }
 
 void SessionCore::finishClient() {
-    if (ended_)
-        return;
-    if (!aborted_) {
-        Busy busy(handlingClient_);
-        while (!ended_) {
-            std::optional<LinePiece> piece = splitter_.next();
-            if (!piece)
-                break;
-            handleClientPiece(*piece);
-        }
-        // A last line without its line end still belongs to the server once the session relays.
-        if (relaying_ && !ended_) {
-            if (std::optional<LinePiece> rest = splitter_.takeRest())
-                handleClientPiece(*rest);
-        }
-    }
     if (ended_)
         return;
     ended_ = true;
@@ -98,6 +110,34 @@ void SessionCore::finishClient() {
     serverQueue_.clear();
     pendingServer_ = 0;
     io_.report(true, kDisconnected);
+}
+
+// A mail program that sends nothing more gets what it still waits for, and then its connection is closed:
+// the server's connection goes first, as after QUIT.
+void SessionCore::settleInputEnd() {
+    if (!inputEnded_ || handlingClient_ || ended_ || aborted_ || closingClient_)
+        return;
+    if (serverOpen_ && repliesDue())
+        return;
+    if (serverOpen_) {
+        forgetServer();
+        io_.closeServer();
+        io_.report(true, kDisconnected);
+    }
+    closeClient();
+}
+
+// The server still owes the mail program an answer: to its greeting (the answer to the AUTH exchange) or to
+// a command it relayed.
+bool SessionCore::repliesDue() const {
+    return !passThrough_ || commandsRelayed_ > repliesRelayed_;
+}
+
+void SessionCore::closeClient() {
+    if (closingClient_)
+        return;
+    closingClient_ = true;
+    io_.closeClient();
 }
 
 SessionCore::LineRole SessionCore::roleOf(const LinePiece& piece) {
@@ -277,8 +317,11 @@ void SessionCore::serverData(std::string_view piece) {
             handleServerPiece(next);
         }
     }
-    if (serverEof_)
+    if (serverEof_) {
         finishServer();
+    } else {
+        settleInputEnd();
+    }
 }
 
 void SessionCore::serverClosed() {
@@ -298,9 +341,37 @@ void SessionCore::finishServer() {
     forgetServer();
     io_.report(true, kDisconnected);
     // A mail program in the middle of a message or waiting for an answer would wait for ever; one that has
-    // its answers (after QUIT, say) ends the session itself.
-    if (awaited && !ended_ && !aborted_)
-        io_.closeClient();
+    // its answers (after QUIT, say) ends the session itself, unless it has ended its stream already.
+    if (awaited && !ended_ && !aborted_) {
+        closeClient();
+    } else {
+        settleInputEnd();
+    }
+}
+
+void SessionCore::serverFailed(std::string_view reason) {
+    if (ended_ || !serverOpen_ || greetingSeen_) {
+        serverClosed();  // it was made after all; its end is an end like any other
+        return;
+    }
+    forgetServer();
+    io_.report(true, "Cannot connect to " + account_.Server + ":" + std::to_string(account_.Port) + ": " +
+                         std::string(reason));
+    if (ended_ || aborted_)
+        return;
+    io_.sendToClient(ConnectFailedReply(reason));
+    io_.report(true, kDisconnected);
+    closeClient();
+}
+
+std::string SessionCore::ConnectFailedReply(std::string_view reason) {
+    std::string text(reason);
+    // Only the reply's own line end may end it.
+    for (char& c : text) {
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    }
+    return "421 Cannot connect to the SMTP server (" + text + "), closing connection\r\n";
 }
 
 // Nothing more of the server connection is handled.
@@ -357,7 +428,7 @@ void SessionCore::failHandshake() {
     forgetServer();
     io_.sendToClient(kReplyTooLong);
     io_.report(true, kDisconnected);
-    io_.closeClient();
+    closeClient();
 }
 
 void SessionCore::handleHandshakeReply(const std::string& reply, const std::string& code) {

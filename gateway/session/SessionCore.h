@@ -36,12 +36,18 @@ public:
 
     // Bytes from the mail program, in any cut.
     void clientData(std::string_view bytes);
-    // The mail program's connection has ended.
+    // The mail program has ended its stream: it sends nothing more, and may still read. The session goes on
+    // until the mail program has every answer it waits for, then closes its connection.
+    void clientInputEnded();
+    // The mail program's connection is over, both ways.
     void clientClosed();
     // One read from the server connection.
     void serverData(std::string_view piece);
-    // The server connection has ended or could not be made.
+    // The server connection has ended.
     void serverClosed();
+    // The server connection could not be made (the name not found, refused, no answer in time); `reason`
+    // says why in a few words. The mail program is told and its connection closed.
+    void serverFailed(std::string_view reason);
     // The prompt's answer: the typed password, or nullopt when it was cancelled, closed or timed out.
     void passwordEntered(std::optional<std::string> password);
 
@@ -61,6 +67,8 @@ public:
     static constexpr std::string_view kDisconnected = "Disconnected.";
     static constexpr std::string_view kReplyTooLong =
         "421 Reply of the SMTP server too long, closing connection\r\n";
+    // The answer when the server cannot be reached, with the reason.
+    static std::string ConnectFailedReply(std::string_view reason);
 
 private:
     // Where the mail program's stream stands while relaying.
@@ -69,6 +77,12 @@ private:
     enum class LineRole { Command, AuthCommand, AuthResponse, Content };
     enum class AuthPhase { AwaitingHeloReply, Exchange, AwaitingAnswer };
 
+    void clientEnded(bool gone);
+    void handleClientLines();
+    void afterClientLines();
+    void settleInputEnd();
+    bool repliesDue() const;
+    void closeClient();
     void handleClientPiece(const LinePiece& piece);
     LineRole roleOf(const LinePiece& piece);
     void followMessage(const LinePiece& piece, LineRole role);
@@ -96,8 +110,10 @@ private:
     // The mail program's side.
     LineSplitter splitter_;
     bool handlingClient_ = false;
-    bool clientEof_ = false;  // the connection has ended; what is queued is still handled
-    bool aborted_ = false;    // the connection is being cut; nothing more is handled
+    bool inputEnded_ = false;     // the stream has ended; what is queued is still handled
+    bool clientGone_ = false;     // the connection is over; the session ends once the queue is handled
+    bool aborted_ = false;        // the connection is being cut; nothing more is handled
+    bool closingClient_ = false;  // its close has been asked for; what it sends is no longer handled
     bool ended_ = false;
     bool relaying_ = false;
     bool inAttachment_ = false;

@@ -17,6 +17,8 @@ public:
     // Opens the connection to the real server. An earlier server connection of the session is dropped
     // without a report: its data would only disturb the new handshake.
     virtual void connectServer(const std::string& host, int port) = 0;
+    // Ends the server connection once what was sent to it has gone out; its end is not reported back.
+    virtual void closeServer() = 0;
     // Cuts the mail program's connection at once.
     virtual void abortClient() = 0;
     // Closes the mail program's connection once what was sent to it has gone out.

@@ -86,6 +86,40 @@ TEST_F(LogWriterTest, GatewayDataOnlyWithDataLoggingAndWithoutItsFirstLineEnd) {
     EXPECT_EQ(lines(), (std::vector<std::string>{"Client:  EHLO a", "Server:  250-a250 b", "\n"}));
 }
 
+// A long line is kept only up to the line bound, with the cut and the line's length shown; a character that
+// the bound would split goes whole to the cut.
+TEST_F(LogWriterTest, LongLinesAreCut) {
+    const std::string cut = " ... [cut, ";
+    const std::string longest(kLogLineBytes, 'x');
+    const std::string umlaut = "\xc3\xa4";
+    const struct {
+        const char* name;
+        std::string line;
+        std::string kept;
+    } cases[] = {
+        {"at the bound", longest, longest},
+        {"one byte more", longest + "y",
+         longest + cut + std::to_string(kLogLineBytes + 1) + " bytes in all]"},
+        {"a megabyte", std::string(1 << 20, 'z'),
+         std::string(kLogLineBytes, 'z') + cut + std::to_string(1 << 20) + " bytes in all]"},
+        {"a character across the bound", std::string(kLogLineBytes - 1, 'x') + umlaut,
+         std::string(kLogLineBytes - 1, 'x') + cut + std::to_string(kLogLineBytes + 1) + " bytes in all]"},
+    };
+    for (const auto& c : cases) {
+        buffer.clear();
+        writer.AddToLog("short\r" + c.line + "\rshort");
+        EXPECT_EQ(lines(), (std::vector<std::string>{"short", c.kept, "short"})) << c.name;
+    }
+
+    // The data log's pieces of a long line each show as one cut line.
+    buffer.clear();
+    state.UseProtocol = true;
+    writer.SMTPGatewayData(true, std::string(64 * 1024, 'b'));
+    ASSERT_EQ(buffer.size(), 1u);
+    EXPECT_EQ(buffer.lines()[0], "Client:  " + std::string(kLogLineBytes - 9, 'b') + cut +
+                                     std::to_string(9 + 64 * 1024) + " bytes in all]");
+}
+
 TEST_F(LogWriterTest, EveryWriterKeepsTheLogAtItsLimit) {
     std::vector<std::string> many(2999, "old");
     writer.appendDirect(many);

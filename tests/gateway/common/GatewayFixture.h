@@ -18,8 +18,11 @@ namespace korvane::test {
 
 // A gateway on a free loopback port with a test account, its filter and prompt faked. Its data log is kept,
 // and also written through the main window's real log writer with data logging and both header switches on,
-// which lets pending events run once per log line, as in the program.
+// which lets pending events run once per log line, as in the program. Its sessions wait for peers that never
+// answer for a few seconds: on loopback anything that moves at all moves far faster.
 struct GatewayFixture : ::testing::Test {
+    static constexpr GatewayTimings kTimings{std::chrono::seconds(3), std::chrono::seconds(10)};
+
     struct Logged {
         bool client;
         std::string text;
@@ -27,8 +30,16 @@ struct GatewayFixture : ::testing::Test {
     };
 
     GatewayFixture() {
-        gateway =
-            std::make_unique<TMailGateway>(nullptr, GatewayServices{&admission, &prompter, {}, "via.test"});
+        makeGateway(kTimings);
+        formState.UseProtocol = true;
+        formState.LogDate = true;
+        formState.LogTime = true;
+    }
+
+    // A new gateway, not yet started, whose sessions wait for their peers as long as `timings` say.
+    void makeGateway(GatewayTimings timings) {
+        gateway = std::make_unique<TMailGateway>(
+            nullptr, GatewayServices{&admission, &prompter, {}, "via.test", timings});
         gateway->LocalPort = FreePort();
         gateway->Server = "127.0.0.1";
         gateway->Port = FreePort();
@@ -38,9 +49,6 @@ struct GatewayFixture : ::testing::Test {
             log.push_back({client, std::string(text)});
             logWriter.SMTPGatewayData(client, text);
         };
-        formState.UseProtocol = true;
-        formState.LogDate = true;
-        formState.LogTime = true;
     }
 
     int disconnects() const {

@@ -1,5 +1,7 @@
 #include "LoopClient.h"
 
+#include <sys/socket.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -60,6 +62,13 @@ bool LoopClient::waitClosed(int timeoutMs) {
 
 void LoopClient::close() {
     socket_.disconnectFromHost();
+}
+
+void LoopClient::reset() {
+    const linger abortive{1, 0};
+    ::setsockopt(static_cast<int>(socket_.socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
+                 sizeof abortive);
+    socket_.abort();
 }
 
 }  // namespace korvane::test

@@ -30,6 +30,8 @@ public:
     bool waitFor(std::string_view text, int timeoutMs = 20000);  // until the received bytes contain it
     bool waitClosed(int timeoutMs = 20000);                      // until the gateway has closed
     void close();
+    // Ends the connection with a reset, as a program that gives up does.
+    void reset();
 
     const std::string& received() const { return received_; }
     bool closed() const { return closed_; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -220,6 +221,102 @@ TEST_F(EndToEnd, WrongPasswordReachesTheMailProgramAsTheServersRefusal) {
         EXPECT_NE(swaks.output.find("<** 535 "), std::string::npos) << swaks.output;
     }
     EXPECT_TRUE(server->Messages().empty());
+}
+
+// A mail program that ends its connection right after its message's end mark and QUIT: with "close" it
+// closes it (having read every reply so far, so its own system sends everything before the end), with
+// "half-close" it sends the whole transaction at once, ends only its sending side and reads every reply to
+// the end. Prints what it read after its greeting.
+const char* const kEndingMailProgram = R"(
+import socket, sys
+port, mode, size, tag = int(sys.argv[1]), sys.argv[2], int(sys.argv[3]), sys.argv[4]
+s = socket.create_connection(('127.0.0.1', port), timeout=60)
+received = b''
+def reply():
+    global received
+    while True:
+        lines = received.split(b'\r\n')
+        for i, line in enumerate(lines[:-1]):
+            if len(line) < 4 or line[3:4] != b'-':
+                received = b'\r\n'.join(lines[i + 1:])
+                return line
+        chunk = s.recv(65536)
+        if not chunk:
+            sys.exit('connection ended')
+        received += chunk
+reply()
+s.sendall(b'EHLO pc1\r\n')
+reply()
+line = (b'x' * 998) + b'\r\n'
+message = b'Subject: ' + tag.encode() + b'\r\n\r\n' + line * (size // len(line))
+envelope = [b'MAIL FROM:<a@example.org>\r\n', b'RCPT TO:<b@example.net>\r\n', b'DATA\r\n']
+if mode == 'close':
+    for command in envelope:
+        s.sendall(command)
+        reply()
+    s.sendall(message + b'.\r\nQUIT\r\n')
+    s.close()
+else:
+    s.sendall(b''.join(envelope) + message + b'.\r\nQUIT\r\n')
+    s.shutdown(socket.SHUT_WR)
+    while True:
+        chunk = s.recv(65536)
+        if not chunk:
+            break
+        received += chunk
+    sys.stdout.write(received.decode())
+)";
+
+// Mail programs end their connections right after "." and QUIT while the data log lets other events run in
+// the middle of their lines (the end of the stream is then read inside a report): every message reaches the
+// server whole, and a program that only ended its sending side reads the answer to its message and to QUIT.
+TEST_F(EndToEnd, EveryMessageArrivesWhenTheMailProgramEndsRightAfterQuit) {
+    const std::vector<int> sizes = {200'000, 700'000, 1'500'000, 3'000'000};
+    std::vector<std::unique_ptr<QProcess>> programs;
+    std::vector<std::string> tags;
+    for (const char* mode : {"close", "half-close"}) {
+        for (const int size : sizes) {
+            tags.push_back(std::string(mode) + "-" + std::to_string(size));
+            programs.push_back(std::make_unique<QProcess>());
+            programs.back()->start(test::kSystemPython,
+                                   {"-c", kEndingMailProgram, QString::number(gateway->LocalPort), mode,
+                                    QString::number(size), QString::fromStdString(tags.back())});
+        }
+    }
+    ASSERT_TRUE(SpinUntil(
+        [&] {
+            return std::all_of(programs.begin(), programs.end(),
+                               [](const auto& p) { return p->state() == QProcess::NotRunning; });
+        },
+        300000));
+    EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; }, 120000));
+
+    const auto messages = server->Messages();
+    for (size_t i = 0; i < programs.size(); ++i) {
+        SCOPED_TRACE(tags[i]);
+        QProcess& program = *programs[i];
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        const int size = sizes[i % sizes.size()];
+        std::string expected = "Subject: " + tags[i] + "\r\n\r\n";
+        const std::string line = std::string(998, 'x') + "\r\n";
+        for (int n = 0; n < size / static_cast<int>(line.size()); ++n)
+            expected += line;
+        const auto found = std::find_if(messages.begin(), messages.end(), [&](const auto& m) {
+            return m.content.rfind("Subject: " + tags[i] + "\r\n", 0) == 0;
+        });
+        if (found == messages.end()) {
+            ADD_FAILURE() << "the message never arrived";
+        } else {
+            EXPECT_EQ(found->content.size(), expected.size());
+            EXPECT_TRUE(found->content == expected);
+        }
+        if (i >= sizes.size()) {
+            const std::string replies = program.readAllStandardOutput().toStdString();
+            EXPECT_NE(replies.find("354 "), std::string::npos) << replies;
+            EXPECT_NE(replies.find("250 2.0.0 OK recorded\r\n221 "), std::string::npos) << replies;
+        }
+    }
+    EXPECT_EQ(messages.size(), programs.size()) << server->process().LogTail();
 }
 
 // An account that asks for its password: the typed one authenticates.

@@ -203,6 +203,62 @@ TEST_F(RelayFixture, ServerResetsInTheMiddleOfALargeMessage) {
     }
 }
 
+// The mail program sends its message and QUIT and closes while the data log takes longer than the linger
+// time over one line, letting other events run meanwhile (the linger's own among them): the session, busy
+// with what it read, is not cut, and the server gets everything.
+TEST_F(RelayFixture, SlowDataLogDoesNotCutAnEndingSession) {
+    makeGateway({std::chrono::seconds(3), std::chrono::milliseconds(100)});
+    gateway->OnData = [this](bool client, std::string_view text) {
+        log.push_back({client, std::string(text)});
+        if (client && text == "body\r\n")
+            SpinFor(400);
+    };
+    ScriptedPeer peer;
+    ScriptAuthPlain(peer);
+    peer.respond(SmtpResponder());
+    start(peer);
+    LoopClient client(gateway->LocalPort);
+    client.send("EHLO pc1\r\n");
+    ASSERT_TRUE(client.waitFor("250 2.7.0"));
+    ASSERT_NO_FATAL_FAILURE(SendEnvelopeStepwise(client));
+    client.send("Subject: x\r\n\r\nbody\r\n.\r\nQUIT\r\n");
+    client.close();
+    ASSERT_TRUE(SpinUntil([&] { return peer.waitDone(std::chrono::milliseconds(0)); }));
+    const std::string received = peer.receivedOn(0);
+    const std::string tail = "DATA\r\nSubject: x\r\n\r\nbody\r\n.\r\nQUIT\r\n";
+    ASSERT_GE(received.size(), tail.size());
+    EXPECT_EQ(received.substr(received.size() - tail.size()), tail);
+    EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; }));
+}
+
+// The mail program resets its connection right after its message and QUIT, and the gateway learns of it
+// while the data log lets other events run in the middle of those lines: every line it read still reaches
+// the server.
+TEST_F(RelayFixture, MailProgramResetWhileItsLinesAreLogged) {
+    ScriptedPeer peer;
+    ScriptAuthPlain(peer);
+    peer.respond(SmtpResponder());
+    start(peer);
+    LoopClient client(gateway->LocalPort);
+    gateway->OnData = [&](bool fromClient, std::string_view text) {
+        log.push_back({fromClient, std::string(text)});
+        if (fromClient && text == "Subject: x\r\n") {
+            client.reset();
+            SpinFor(100);
+        }
+    };
+    client.send("EHLO pc1\r\n");
+    ASSERT_TRUE(client.waitFor("250 2.7.0"));
+    ASSERT_NO_FATAL_FAILURE(SendEnvelopeStepwise(client));
+    client.send("Subject: x\r\n\r\nbody\r\n.\r\nQUIT\r\n");
+    ASSERT_TRUE(SpinUntil([&] { return peer.waitDone(std::chrono::milliseconds(0)); }));
+    const std::string received = peer.receivedOn(0);
+    const std::string tail = "DATA\r\nSubject: x\r\n\r\nbody\r\n.\r\nQUIT\r\n";
+    ASSERT_GE(received.size(), tail.size()) << received;
+    EXPECT_EQ(received.substr(received.size() - tail.size()), tail);
+    EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; }));
+}
+
 // A server whose greeting never ends: the mail program gets the gateway's answer, then its connection closes.
 TEST_F(RelayFixture, EndlessGreetingEndsTheSessionWithAnAnswer) {
     std::string greeting;

@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "GatewayFixture.h"
 #include "LoopClient.h"
+#include "PrivateNetwork.h"
+#include "SilentServer.h"
 
 namespace korvane {
 namespace {
@@ -48,7 +52,7 @@ TEST_F(GatewayFixture, StartFailuresAreReasons) {
     QTcpServer occupant;
     ASSERT_TRUE(occupant.listen(QHostAddress::AnyIPv4, 0));
     for (const int port : {static_cast<int>(occupant.serverPort()), 0, -1, 65536, 100000}) {
-        TMailGateway other(nullptr, GatewayServices{&admission, nullptr, {}, "via.test"});
+        TMailGateway other(nullptr, GatewayServices{&admission, nullptr, {}, "via.test", kTimings});
         other.LocalPort = port;
         EXPECT_NE(other.Start(), "") << port;
         EXPECT_FALSE(other.listening()) << port;
@@ -118,9 +122,66 @@ TEST_F(GatewayFixture, RefusalComesBeforeTheClientCount) {
     EXPECT_EQ(refused.received(), "500 You're not allowed to connect to this server.");
 }
 
-// The real server cannot be reached: the end of that connection is reported, the mail program keeps its
-// connection and may greet again.
-TEST_F(GatewayFixture, UnreachableServer) {
+// The mail program greets, and the gateway cannot reach the real server: the mail program gets 421 with the
+// reason (one of `reasons`) within the connect time-out and its connection is closed; the data log shows the
+// reason.
+void ExpectAnswered421(GatewayFixture& f, const std::vector<std::string>& reasons) {
+    ASSERT_EQ(f.gateway->Start(), "");
+    LoopClient client(f.gateway->LocalPort);
+    ASSERT_TRUE(client.waitFor("220 Velmora ready\r\n"));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    client.send("EHLO pc1\r\n");
+    ASSERT_TRUE(client.waitClosed(60000));
+    EXPECT_LE(elapsed.elapsed(), GatewayFixture::kTimings.connect.count() + 2000);
+    const auto reason = std::find_if(reasons.begin(), reasons.end(), [&](const std::string& r) {
+        return client.received() == "220 Velmora ready\r\n421 Cannot connect to the SMTP server (" + r +
+                                        "), closing connection\r\n";
+    });
+    ASSERT_NE(reason, reasons.end()) << client.received();
+    const std::string logged =
+        "Cannot connect to " + f.gateway->Server + ":" + std::to_string(f.gateway->Port) + ": " + *reason;
+    EXPECT_TRUE(SpinUntil([&] { return f.disconnects() == 2; }));
+    EXPECT_EQ(f.log,
+              (std::vector<GatewayFixture::Logged>{
+                  {true, "EHLO pc1\r\n"}, {true, logged}, {true, "Disconnected."}, {true, "Disconnected."}}));
+    EXPECT_TRUE(SpinUntil([&] { return f.gateway->connectionCount() == 0; }));
+}
+
+TEST_F(GatewayFixture, ServerThatRefusesIsAnswered) {
+    gateway->Port = FreePort();
+    ExpectAnswered421(*this, {"Connection refused"});
+}
+
+// A silent address would take the system's own retries, minutes; the gateway's bound ends it.
+TEST_F(GatewayFixture, ServerThatNeverAnswersIsAnswered) {
+    test::SilentServer server;
+    gateway->Port = server.port();
+    ExpectAnswered421(*this, {"Connection timed out"});
+}
+
+// A server port outside the range counts as a failed connection, not as some other port.
+TEST_F(GatewayFixture, ServerPortOutsideTheRangeIsAnswered) {
+    gateway->Port = 65536 + 25;
+    ExpectAnswered421(*this, {"port 65561 is outside the range 1-65535"});
+}
+
+// A name that no resolver knows, looked up where no name server can be reached (the resolver then says it
+// failed, or takes longer than the bound).
+TEST_F(GatewayFixture, ServerNameThatCannotBeResolvedIsAnswered) {
+    if (const std::string why = test::EnterPrivateNetwork(); !why.empty())
+        GTEST_SKIP() << why;
+    gateway->Server = "no-such-host.invalid";
+    ExpectAnswered421(*this, {"host not found", "host lookup failed", "host lookup timed out"});
+}
+
+// The server accepts and closes before it greets: reported, and the mail program keeps its connection and
+// may greet again.
+TEST_F(GatewayFixture, ServerThatClosesBeforeItGreets) {
+    QTcpServer closing;
+    ASSERT_TRUE(closing.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&closing, &QTcpServer::newConnection, [&] { delete closing.nextPendingConnection(); });
+    gateway->Port = closing.serverPort();
     ASSERT_EQ(gateway->Start(), "");
     LoopClient client(gateway->LocalPort);
     ASSERT_TRUE(client.waitFor("220 Velmora ready\r\n"));
@@ -128,18 +189,8 @@ TEST_F(GatewayFixture, UnreachableServer) {
     ASSERT_TRUE(SpinUntil([&] { return disconnects() == 1; }));
     EXPECT_EQ(client.received(), "220 Velmora ready\r\n");
     client.send("EHLO pc1\r\n");
-    // The second greeting reached the gateway, so the first failure left the mail program connected.
+    // The second greeting reached the gateway, so the first end left the mail program connected.
     EXPECT_TRUE(SpinUntil([&] { return disconnects() == 2; }));
-    EXPECT_FALSE(client.closed());
-}
-
-// A server port outside the range counts as a failed connection, not as some other port.
-TEST_F(GatewayFixture, ServerPortOutsideTheRangeFails) {
-    gateway->Port = 65536 + 25;
-    ASSERT_EQ(gateway->Start(), "");
-    LoopClient client(gateway->LocalPort);
-    client.send("EHLO pc1\r\n");
-    EXPECT_TRUE(SpinUntil([&] { return disconnects() == 1; }));
     EXPECT_FALSE(client.closed());
 }
 
@@ -185,6 +236,28 @@ TEST_F(GatewayFixture, DisposedWhileAdmittingAClient) {
     EXPECT_TRUE(client.waitClosed());
     EXPECT_TRUE(SpinUntil([&] { return alive.isNull(); }));
     EXPECT_EQ(client.received(), "");
+}
+
+// The data log's handler removes the gateway's account and lets other events run before it returns, as the
+// log writer does: the gateway, and the handler with what it holds, stay until the handler has returned, and
+// nothing more is reported.
+TEST_F(GatewayFixture, DisposedFromItsDataLog) {
+    ASSERT_EQ(gateway->Start(), "");
+    const int port = gateway->LocalPort;
+    const QPointer<TMailGateway> alive(gateway.get());
+    int reports = 0;
+    gateway->OnData = [&, held = std::string(64, 'h')](bool, std::string_view) {
+        ++reports;
+        TMailGateway::Dispose(gateway.release());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(alive.isNull());
+        EXPECT_EQ(held, std::string(64, 'h'));
+    };
+    LoopClient client(port);
+    client.send("EHLO pc1\r\n");
+    EXPECT_TRUE(client.waitClosed());
+    EXPECT_TRUE(SpinUntil([&] { return alive.isNull(); }));
+    EXPECT_EQ(reports, 1);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Feeds a session core with mail program lines, server pieces, ends and prompt answers in any order and any
 // cut. Input: one byte of account settings, then records separated by 0x1F, each a kind letter and its bytes:
-//   c client bytes   s server piece   S server closed   C client closed   p typed password   P prompt
-//   cancelled
+//   c client bytes   s server piece   S server closed   F server not reached (the reason)   E client's
+//   stream ended   C client closed   p typed password   P prompt cancelled
 // Besides not crashing, a session must never show a password, or the Base64 that carries it, in its log
 // unless one of its peers sent those bytes itself.
 #include <cstdint>
@@ -25,6 +25,7 @@ public:
     void sendToClient(std::string_view) override {}
     void sendToServer(std::string_view) override {}
     void connectServer(const std::string&, int) override {}
+    void closeServer() override {}
     void abortClient() override {}
     void closeClient() override {}
     void askPassword(const PasswordRequest&) override {}
@@ -54,6 +55,13 @@ void Run(SessionCore& core, std::string_view record, std::string& peerBytes) {
             break;
         case 'S':
             core.serverClosed();
+            break;
+        case 'F':
+            peerBytes += data;  // the reason is shown as it is given
+            core.serverFailed(data);
+            break;
+        case 'E':
+            core.clientInputEnded();
             break;
         case 'C':
             core.clientClosed();

@@ -283,6 +283,29 @@ TEST(SessionHandshake, ServerGoneDuringHandshake) {
     EXPECT_EQ(h.io.connects.size(), 2u);
 }
 
+// The server connection cannot be made: the mail program gets 421 with the reason as the answer to its
+// greeting and its connection is closed; the data log shows the reason.
+TEST(SessionHandshake, ServerThatCannotBeReached) {
+    Harness h;
+    h.core->clientData("EHLO pc1\r\n");
+    h.core->serverFailed("Connection refused");
+    EXPECT_EQ(h.io.toClient,
+              "421 Cannot connect to the SMTP server (Connection refused), closing connection\r\n");
+    EXPECT_EQ(h.io.reports,
+              (std::vector<Report>{{true, "EHLO pc1\r\n"},
+                                   {true, "Cannot connect to smtp.example.net:587: Connection refused"},
+                                   {true, "Disconnected."}}));
+    EXPECT_EQ(h.io.closes, 1);
+    EXPECT_FALSE(h.core->online());
+    h.core->clientData("EHLO pc1\r\n");  // what the closing mail program still sends finds no server
+    EXPECT_EQ(h.io.connects.size(), 1u);
+
+    Harness odd;  // a reason that would end the reply early is kept on its line
+    odd.core->clientData("EHLO pc1\r\n");
+    odd.core->serverFailed("bad\r\n250 ok");
+    EXPECT_EQ(odd.io.toClient, "421 Cannot connect to the SMTP server (bad  250 ok), closing connection\r\n");
+}
+
 // A mail program that tries to authenticate toward the gateway gets its credentials masked in the log.
 TEST(SessionHandshake, ClientAuthBeforeRelayingIsMaskedAndRefused) {
     Harness h;

@@ -24,6 +24,7 @@ public:
     void sendToClient(std::string_view bytes) override { toClient += bytes; }
     void sendToServer(std::string_view bytes) override { toServer += bytes; }
     void connectServer(const std::string& host, int port) override { connects.emplace_back(host, port); }
+    void closeServer() override { ++serverCloses; }
     void abortClient() override { ++aborts; }
     void closeClient() override { ++closes; }
     void askPassword(const PasswordRequest& request) override { prompts.push_back(request); }
@@ -41,6 +42,7 @@ public:
     std::vector<Report> reports;
     int aborts = 0;
     int closes = 0;
+    int serverCloses = 0;
     int stops = 0;
     std::function<void(bool client, const std::string& text)> onReport;
 };

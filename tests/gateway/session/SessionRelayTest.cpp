@@ -2,6 +2,7 @@
 // ends of the session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,121 @@ TEST(SessionRelay, ServerEndClosesAMailProgramThatWaitsForIt) {
     greeting.core->clientData("EHLO pc1\r\n");
     greeting.core->serverClosed();
     EXPECT_EQ(greeting.io.closes, 0);
+}
+
+// The mail program ends its stream (and may still read): the session goes on while the server owes it
+// answers; once it has them all, the server's connection is closed and reported, then the mail program's.
+TEST(SessionRelay, EndOfTheMailProgramsStream) {
+    const struct {
+        const char* name;
+        std::string client;
+        std::string before;  // the server's answers before the end
+        std::string after;   // and after it
+        bool closedAtTheEnd;
+    } cases[] = {
+        {"QUIT answered after the end", "QUIT\r\n", "", "221 bye\r\n", false},
+        {"whole transaction sent at once", Envelope() + "body\r\n.\r\nQUIT\r\n", "250 ok\r\n250 ok\r\n",
+         "354 go\r\n250 queued\r\n221 bye\r\n", false},
+        {"multi-line answer not ended", "EHLO again\r\n", "250-one\r\n", "250 two\r\n", false},
+        {"every answer in", "NOOP\r\n", "250 ok\r\n", "", true},
+        {"in the middle of a message", Envelope() + "Subject: x\r\n", "250 ok\r\n250 ok\r\n354 go\r\n", "",
+         true},
+        {"nothing sent", "", "", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.relay();
+        h.core->clientData(c.client);
+        h.core->serverData(c.before);
+        h.core->clientInputEnded();
+        EXPECT_EQ(h.io.closes, c.closedAtTheEnd ? 1 : 0);
+        h.core->serverData(c.after);
+        EXPECT_EQ(h.io.closes, 1);
+        EXPECT_EQ(h.io.serverCloses, 1);
+        EXPECT_EQ(h.io.toServer, c.client);
+        EXPECT_EQ(h.io.toClient, c.before + c.after);
+        EXPECT_EQ(h.io.reports.back(), (Report{true, "Disconnected."}));
+        EXPECT_FALSE(h.core->ended());
+        h.core->serverData("250 late\r\n");  // the server's connection is no longer the session's
+        EXPECT_EQ(h.io.toClient, c.before + c.after);
+        h.core->clientClosed();
+        EXPECT_TRUE(h.core->ended());
+        EXPECT_EQ(std::count(h.io.reports.begin(), h.io.reports.end(), Report{true, "Disconnected."}), 2);
+    }
+}
+
+// The server closes first after QUIT, as usual, while the mail program only reads: its connection is closed
+// after the server's answer, and nothing of the server is closed twice.
+TEST(SessionRelay, ServerClosesFirstAfterTheEndOfTheStream) {
+    Harness h;
+    h.relay();
+    h.core->clientData("QUIT\r\n");
+    h.core->clientInputEnded();
+    h.core->serverData("221 bye\r\n");
+    h.core->serverClosed();
+    EXPECT_EQ(h.io.toClient, "221 bye\r\n");
+    EXPECT_EQ(h.io.closes, 1);
+    EXPECT_EQ(h.io.serverCloses, 1);
+    EXPECT_EQ(std::count(h.io.reports.begin(), h.io.reports.end(), Report{true, "Disconnected."}), 1);
+
+    Harness first;  // the server's close comes before the answer's count is in
+    first.relay();
+    first.core->clientData("MAIL FROM:<a@b.example>\r\n");
+    first.core->clientInputEnded();
+    first.core->serverClosed();
+    EXPECT_EQ(first.io.closes, 1);
+    EXPECT_EQ(first.io.serverCloses, 0);
+}
+
+// A last line without its line end goes to the server when the stream ends.
+TEST(SessionRelay, LastLineWithoutLineEndAtTheEndOfTheStream) {
+    Harness h;
+    h.relay();
+    h.core->clientData("QUIT\r\nNOOP");
+    EXPECT_EQ(h.io.toServer, "QUIT\r\n");
+    h.core->clientInputEnded();
+    EXPECT_EQ(h.io.toServer, "QUIT\r\nNOOP");
+}
+
+// Before it relays, a mail program that ends its stream waits only for the answer to its greeting.
+TEST(SessionRelay, EndOfTheStreamBeforeRelaying) {
+    Harness greeting;
+    greeting.core->clientData("EHLO pc1\r\n");
+    greeting.core->clientInputEnded();
+    greeting.core->serverData("220 smtp.example.net ESMTP\r\n");
+    greeting.core->serverData("250 AUTH PLAIN\r\n");
+    EXPECT_EQ(greeting.io.closes, 0);
+    greeting.core->serverData("235 2.7.0 Authentication successful\r\n");
+    EXPECT_EQ(greeting.io.toClient, "250 2.7.0 Authentication successful\r\n");
+    EXPECT_EQ(greeting.io.closes, 1);
+    EXPECT_EQ(greeting.io.serverCloses, 1);
+
+    Harness silent;
+    silent.core->clientInputEnded();
+    EXPECT_EQ(silent.io.closes, 1);
+    EXPECT_EQ(silent.io.serverCloses, 0);
+    EXPECT_TRUE(silent.io.connects.empty());
+}
+
+// The end of the stream read while a line is being reported (the log writer lets other events run): every
+// line queued before it goes to the server first, and the session waits for their answers.
+TEST(SessionRelay, EndOfTheStreamInsideAReport) {
+    Harness h;
+    h.relay();
+    int nested = 0;
+    h.io.onReport = [&](bool client, const std::string& text) {
+        if (client && text == "MAIL FROM:<a@b.example>\r\n" && nested++ == 0) {
+            h.core->clientData("RCPT TO:<c@d.example>\r\nDATA\r\nbody\r\n.\r\nQUIT\r\n");
+            h.core->clientInputEnded();
+            EXPECT_EQ(h.io.closes, 0);
+        }
+    };
+    h.core->clientData("MAIL FROM:<a@b.example>\r\n");
+    EXPECT_EQ(h.io.toServer, Envelope() + "body\r\n.\r\nQUIT\r\n");
+    EXPECT_EQ(h.io.closes, 0);
+    h.core->serverData("250 ok\r\n250 ok\r\n354 go\r\n250 queued\r\n221 bye\r\n");
+    EXPECT_EQ(h.io.closes, 1);
 }
 
 // The log writer lets other events run inside a report. A line that arrives there, and the end of the
