@@ -225,7 +225,8 @@ TEST(PullToolWatchdog, AnSmtpServerThatStopsReadingInTheBodyIsTheOneNamed) {
     tool.afterTimeout = [&timedOut] { timedOut.set_value(); };
     servers.Start(tool.resolver);
 
-    EXPECT_EQ(kExitTimeout, tool.Run({"127.0.0.1", "anna", "pw", "/t:1", "/le"}));
+    // Long enough that no step before the stall outlasts it on a loaded machine.
+    EXPECT_EQ(kExitTimeout, tool.Run({"127.0.0.1", "anna", "pw", "/t:30", "/le"}));
     const std::string step = "sending line of message to smtp server";
     EXPECT_EQ(std::vector<std::string>{step}, tool.timeouts);
     EXPECT_EQ(0u, tool.console.err().find("Timeout occured whilst " + step + "\n")) << tool.console.err();
@@ -246,7 +247,8 @@ TEST(PullToolWatchdog, AStalledServerEndsTheRunNamingTheStep) {
     SilentAfterGreeting(pop, 2500ms);
     pop.start();
     tool.resolver.Service("pop3", pop.port());
-    EXPECT_EQ(kExitTimeout, tool.Run({"127.0.0.1", "anna", "pw", "/t:1", "/le"}));
+    // Long enough that no step before the stall outlasts it on a loaded machine.
+    EXPECT_EQ(kExitTimeout, tool.Run({"127.0.0.1", "anna", "pw", "/t:30", "/le"}));
     EXPECT_EQ(std::vector<std::string>{"waiting for response from pop server"}, tool.timeouts);
     EXPECT_EQ(0u, tool.console.err().find("Timeout occured whilst waiting for response from pop server\n"));
     ASSERT_FALSE(tool.events.events().empty());

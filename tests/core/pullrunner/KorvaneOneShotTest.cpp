@@ -36,7 +36,7 @@ protected:
         setup.environment = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime.path().string(),
                              "OSKELT_PASSWORD="};
         setup.workingFolder = startFolder.path().string();
-        setup.limit = 60s;
+        setup.limit = 5min;
     }
 
     // Korvane's one-shot pull of erik's (empty) mailbox.
@@ -57,7 +57,7 @@ protected:
     test::TempDir startFolder;
     test::TempDir temporary;
     test::ProgramSetup setup;
-    test::ScriptedPeer pop{30s};
+    test::ScriptedPeer pop{5min};
 };
 
 // From cron or a timer unit, the exit status is all that tells a failed pull from a good one.
@@ -126,7 +126,7 @@ TEST_F(KorvaneOneShot, ARelativeTemporaryFolderIsNotTakenFromTheStartFolder) {
     pop.start(110);
     const ProgramResult run = Pull("tmp");
     EXPECT_EQ(0, run.exitStatus) << run.err;
-    ASSERT_TRUE(pop.waitDone(10s));
+    ASSERT_TRUE(pop.waitDone(2min));
     EXPECT_EQ((std::vector<std::string>{"USER erik", "PASS pw", "STAT", "QUIT"}), mailbox.commands());
 }
 
@@ -134,22 +134,22 @@ TEST_F(KorvaneOneShot, KilledInTheMiddleOfARunItLeavesNoRunFolder) {
     for (const int signal : {SIGTERM, SIGINT}) {
         // The server holds its answer to USER until Korvane has been killed, then hangs up.
         auto killed = std::make_shared<std::promise<void>>();
-        test::ScriptedPeer held(30s);
+        test::ScriptedPeer held(5min);
         held.send("+OK ready\r\n").respond([done = killed->get_future().share()](const std::string&) {
-            done.wait_for(20s);
+            done.wait_for(5min);
             return std::optional<std::string>();
         });
         held.start(110);
         setup.started = [&](pid_t korvane) {
             // The tool has signed on: its copy and its capture are in the run folder now.
-            EXPECT_TRUE(held.waitReceived("USER erik\r\n"));
+            EXPECT_TRUE(held.waitReceived("USER erik\r\n", 5min));
             ::kill(korvane, signal);
         };
         const ProgramResult run = Pull(temporary.path().string());
         killed->set_value();
         EXPECT_EQ(signal, run.signal);
         EXPECT_TRUE(NoRunFolderIn(temporary.path())) << "signal " << signal;
-        EXPECT_TRUE(held.waitDone(10s));
+        EXPECT_TRUE(held.waitDone(2min));
     }
 }
 

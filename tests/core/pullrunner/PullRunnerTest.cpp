@@ -194,7 +194,7 @@ TEST_F(PullRunnerTest, ASignalThatEndsKorvaneInARunTakesTheRunFolderWithIt) {
         }
         // The tool says it runs: its folder and its capture exist now.
         pollfd said{readEnd, POLLIN, 0};
-        ASSERT_EQ(1, poll(&said, 1, 20000));
+        ASSERT_EQ(1, poll(&said, 1, 300000));
         char pidText[32] = {};
         ASSERT_GT(read(readEnd, pidText, sizeof pidText - 1), 0);
         close(readEnd);

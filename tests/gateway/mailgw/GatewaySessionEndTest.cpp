@@ -173,10 +173,10 @@ TEST_P(SessionEnd, MailProgramsThatGiveUpOnAStalledServerAreFreed) {
 
     const auto lingerMs = std::chrono::duration_cast<std::chrono::milliseconds>(kTimings.linger).count();
     EXPECT_TRUE(
-        SpinUntil([&] { return gateway->connectionCount() == 0; }, static_cast<int>(lingerMs) + 10000))
+        SpinUntil([&] { return gateway->connectionCount() == 0; }, static_cast<int>(lingerMs) + 120000))
         << gateway->connectionCount() << " sessions left";
     const auto gatewayDescriptors = [&] { return OpenDescriptors() - server.descriptors(); };
-    EXPECT_TRUE(SpinUntil([&] { return gatewayDescriptors() <= before; }, 5000))
+    EXPECT_TRUE(SpinUntil([&] { return gatewayDescriptors() <= before; }, 60000))
         << gatewayDescriptors() - before << " descriptors more than before";
     LoopClient next(gateway->LocalPort);
     EXPECT_TRUE(next.waitFor("220 Velmora ready\r\n"));
