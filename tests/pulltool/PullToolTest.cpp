@@ -247,8 +247,7 @@ TEST(PullToolWatchdog, AStalledServerEndsTheRunNamingTheStep) {
     SilentAfterGreeting(pop, 2500ms);
     pop.start();
     tool.resolver.Service("pop3", pop.port());
-    // Long enough that no step before the stall outlasts it on a loaded machine.
-    EXPECT_EQ(kExitTimeout, tool.Run({"127.0.0.1", "anna", "pw", "/t:30", "/le"}));
+    EXPECT_EQ(kExitTimeout, tool.Run({"127.0.0.1", "anna", "pw", "/t:1", "/le"}));
     EXPECT_EQ(std::vector<std::string>{"waiting for response from pop server"}, tool.timeouts);
     EXPECT_EQ(0u, tool.console.err().find("Timeout occured whilst waiting for response from pop server\n"));
     ASSERT_FALSE(tool.events.events().empty());

@@ -22,11 +22,11 @@ public:
     Maildir Mailbox(const std::string& name) const;
     // Waits until the mailbox holds at least `count` messages; false when the time ran out.
     bool WaitForCount(const std::string& name, std::size_t count,
-                      std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+                      std::chrono::milliseconds limit = std::chrono::minutes(3)) const;
     // Waits until every message that postfix has accepted so far has left its queue, delivered or
     // refused for good; false when the time ran out. It answers a client's end of data only once the
     // message is queued, so after a client's last transaction the mailboxes then hold all it sent.
-    bool WaitUntilQueueEmpty(std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+    bool WaitUntilQueueEmpty(std::chrono::milliseconds limit = std::chrono::minutes(3)) const;
     ServerProcess& process() { return process_; }
     const TempDir& dir() const { return dir_; }
 

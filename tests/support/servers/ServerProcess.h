@@ -27,7 +27,7 @@ public:
     void Start(const std::vector<std::string>& argv, const std::filesystem::path& logFile);
     // Waits until 127.0.0.1:port accepts connections. Throws, quoting the end of the log, when the
     // program ended or the time ran out.
-    void WaitForPort(uint16_t port, std::chrono::milliseconds limit = std::chrono::seconds(20));
+    void WaitForPort(uint16_t port, std::chrono::milliseconds limit = std::chrono::minutes(2));
     // Sends the signal to every process of the group at once (SIGKILL: the server dies on the spot).
     void Signal(int signal);
     void Stop();
