@@ -51,6 +51,20 @@ struct GatewayFixture : ::testing::Test {
         };
     }
 
+    // Starts the gateway listening. Its port was free when it was chosen, but a test running beside this one
+    // may have taken it since: the gateway then moves to another free port.
+    std::string startGateway() {
+        std::string error = gateway->Start();
+        for (int attempt = 0; attempt < 20 && !error.empty() && error.find("in use") != std::string::npos;
+             ++attempt) {
+            do
+                gateway->LocalPort = FreePort();
+            while (gateway->LocalPort == gateway->Port);
+            error = gateway->Start();
+        }
+        return error;
+    }
+
     int disconnects() const {
         int count = 0;
         for (const auto& entry : log)

@@ -59,7 +59,7 @@ protected:
         gateway->Port = port;
         gateway->Username = kUser;
         gateway->Password = kPassword;
-        ASSERT_EQ(gateway->Start(), "");
+        ASSERT_EQ(startGateway(), "");
     }
 
     Program Swaks() {

@@ -71,7 +71,7 @@ struct RelayFixture : test::GatewayFixture {
     void start(ScriptedPeer& peer) {
         peer.start();
         gateway->Port = peer.port();
-        ASSERT_EQ(gateway->Start(), "");
+        ASSERT_EQ(startGateway(), "");
     }
 };
 

@@ -154,7 +154,7 @@ class SessionEnd : public test::GatewayFixture, public ::testing::WithParamInter
 TEST_P(SessionEnd, MailProgramsThatGiveUpOnAStalledServerAreFreed) {
     StalledServer server;
     gateway->Port = server.port();
-    ASSERT_EQ(gateway->Start(), "");
+    ASSERT_EQ(startGateway(), "");
     const int before = OpenDescriptors();
 
     std::vector<std::thread> programs;

@@ -40,7 +40,7 @@ std::vector<std::unique_ptr<LoopClient>> FillAllPlaces(int port) {
 }
 
 TEST_F(GatewayFixture, StartTwiceListensOnce) {
-    EXPECT_EQ(gateway->Start(), "");
+    EXPECT_EQ(startGateway(), "");
     EXPECT_EQ(gateway->Start(), "");
     EXPECT_TRUE(gateway->listening());
     LoopClient client(gateway->LocalPort);
@@ -60,7 +60,7 @@ TEST_F(GatewayFixture, StartFailuresAreReasons) {
 }
 
 TEST_F(GatewayFixture, StopEndsListeningAndSessionsAndStartServesAgain) {
-    ASSERT_EQ(gateway->Start(), "");
+    ASSERT_EQ(startGateway(), "");
     LoopClient first(gateway->LocalPort);
     LoopClient second(gateway->LocalPort);
     ASSERT_TRUE(first.waitFor("220 Velmora ready\r\n"));
@@ -82,7 +82,7 @@ TEST_F(GatewayFixture, StopEndsListeningAndSessionsAndStartServesAgain) {
 // reported like any other.
 TEST_F(GatewayFixture, RefusedClientGetsExactlyTheRefusal) {
     admission.admit = false;
-    ASSERT_EQ(gateway->Start(), "");
+    ASSERT_EQ(startGateway(), "");
     LoopClient client(gateway->LocalPort);
     client.send("EHLO pc1\r\n");
     ASSERT_TRUE(client.waitClosed());
@@ -97,7 +97,7 @@ TEST_F(GatewayFixture, RefusedClientGetsExactlyTheRefusal) {
 // At most 20 clients are served at once: the 21st gets the busy text and is closed; once one leaves, the
 // next is served again.
 TEST_F(GatewayFixture, TwentyFirstClientIsBusy) {
-    ASSERT_EQ(gateway->Start(), "");
+    ASSERT_EQ(startGateway(), "");
     const auto clients = FillAllPlaces(gateway->LocalPort);
     LoopClient busy(gateway->LocalPort);
     ASSERT_TRUE(busy.waitClosed());
@@ -114,7 +114,7 @@ TEST_F(GatewayFixture, TwentyFirstClientIsBusy) {
 
 // A refused client is not counted: it never gets the busy text, even with every place taken.
 TEST_F(GatewayFixture, RefusalComesBeforeTheClientCount) {
-    ASSERT_EQ(gateway->Start(), "");
+    ASSERT_EQ(startGateway(), "");
     const auto clients = FillAllPlaces(gateway->LocalPort);
     admission.admit = false;
     LoopClient refused(gateway->LocalPort);
@@ -126,7 +126,7 @@ TEST_F(GatewayFixture, RefusalComesBeforeTheClientCount) {
 // reason (one of `reasons`) within the connect time-out and its connection is closed; the data log shows the
 // reason.
 void ExpectAnswered421(GatewayFixture& f, const std::vector<std::string>& reasons) {
-    ASSERT_EQ(f.gateway->Start(), "");
+    ASSERT_EQ(f.startGateway(), "");
     LoopClient client(f.gateway->LocalPort);
     ASSERT_TRUE(client.waitFor("220 Velmora ready\r\n"));
     QElapsedTimer elapsed;
@@ -182,7 +182,7 @@ TEST_F(GatewayFixture, ServerThatClosesBeforeItGreets) {
     ASSERT_TRUE(closing.listen(QHostAddress::LocalHost, 0));
     QObject::connect(&closing, &QTcpServer::newConnection, [&] { delete closing.nextPendingConnection(); });
     gateway->Port = closing.serverPort();
-    ASSERT_EQ(gateway->Start(), "");
+    ASSERT_EQ(startGateway(), "");
     LoopClient client(gateway->LocalPort);
     ASSERT_TRUE(client.waitFor("220 Velmora ready\r\n"));
     client.send("EHLO pc1\r\n");
@@ -197,7 +197,7 @@ TEST_F(GatewayFixture, ServerThatClosesBeforeItGreets) {
 // With no server set, the first greeting stops the whole gateway.
 TEST_F(GatewayFixture, EmptyServerStopsTheGateway) {
     gateway->Server.clear();
-    ASSERT_EQ(gateway->Start(), "");
+    ASSERT_EQ(startGateway(), "");
     LoopClient client(gateway->LocalPort);
     client.send("HELO pc1\r\n");
     EXPECT_TRUE(client.waitClosed());
@@ -206,7 +206,7 @@ TEST_F(GatewayFixture, EmptyServerStopsTheGateway) {
 
 // Freeing a gateway with open sessions cuts them and reports nothing more.
 TEST_F(GatewayFixture, DestructionCutsSessionsWithoutReports) {
-    ASSERT_EQ(gateway->Start(), "");
+    ASSERT_EQ(startGateway(), "");
     LoopClient first(gateway->LocalPort);
     LoopClient second(gateway->LocalPort);
     ASSERT_TRUE(first.waitFor("220"));
@@ -224,7 +224,7 @@ TEST_F(GatewayFixture, DestructionCutsSessionsWithoutReports) {
 // The account is removed while its gateway is still admitting a client (the filter's log writer lets events
 // run): the gateway goes once its handler has returned, and the client is cut.
 TEST_F(GatewayFixture, DisposedWhileAdmittingAClient) {
-    ASSERT_EQ(gateway->Start(), "");
+    ASSERT_EQ(startGateway(), "");
     const int port = gateway->LocalPort;
     const QPointer<TMailGateway> alive(gateway.get());
     admission.whileChecking = [&] {
@@ -242,7 +242,7 @@ TEST_F(GatewayFixture, DisposedWhileAdmittingAClient) {
 // log writer does: the gateway, and the handler with what it holds, stay until the handler has returned, and
 // nothing more is reported.
 TEST_F(GatewayFixture, DisposedFromItsDataLog) {
-    ASSERT_EQ(gateway->Start(), "");
+    ASSERT_EQ(startGateway(), "");
     const int port = gateway->LocalPort;
     const QPointer<TMailGateway> alive(gateway.get());
     int reports = 0;

@@ -31,7 +31,9 @@ TEST(GatewayPageEndToEnd, AccountSavedInTheEditorCarriesSwaksMailToAiosmtpd) {
     w.start();
     auto& ui = w.form.ui();
     ui.CheckBoxProtokoll->click();
-    const int localPort = test::FreePort();
+    int localPort = test::FreePort();
+    while (localPort == serverPort)  // the server's port was only found free, and is taken now
+        localPort = test::FreePort();
     ui.cmdVelmora_Neu->click();
     QTest::keyClicks(ui.edtSMTPServer, "127.0.0.1");
     ui.edtSMTPPort->setText(QString::number(serverPort));
