@@ -47,8 +47,8 @@ struct UnaskedLook {
 
 // How far a look reaches. What has been received costs nothing to look at, and right after a reply was
 // read it is all there is to see. Where the other server's round trip has passed since a server was last
-// read (the end of a message, DELE, the QUITs), bytes may have come in the meantime and wait in the
-// system's buffer: those looks reach it, with one call for both servers.
+// read (RETR, MAIL FROM, the end of a message, DELE, the QUITs), bytes may have come in the meantime and
+// wait in the system's buffer: those looks reach it, with one call for both servers.
 enum class Reach { Received, System };
 
 // True when none of the servers has sent anything unasked. Otherwise the run ends out of step, with the

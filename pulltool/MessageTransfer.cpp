@@ -91,8 +91,10 @@ bool DrainMessage(MailConnection& pop, RunContext& run) {
 bool TransferMessage(MailConnection& pop, MailConnection& smtp, int32_t number, RunContext& run) {
     const std::string numText = std::to_string(number);
     const StepEvent retrieval{event::kPopRetr, {numText}};
+    // The first RETR follows the SMTP sign-on, and one after a refused message follows an end line no look
+    // confirmed: bytes may have come since the POP3 server was last read, so the look reaches the system.
     if (const PopAnswer answer =
-            PopCommand(pop, "RETR " + numText + "\r\n", "RETR " + numText, retrieval, Reach::Received, run);
+            PopCommand(pop, "RETR " + numText + "\r\n", "RETR " + numText, retrieval, Reach::System, run);
         answer != PopAnswer::Positive) {
         if (answer == PopAnswer::Failed)
             retrieval.Report("POP RETR command failed, reply " + run.replyText + "\n", run);
@@ -144,9 +146,11 @@ bool TransferMessage(MailConnection& pop, MailConnection& smtp, int32_t number, 
     };
 
     run.Step("sending MAIL FROM to smtp server");
+    // The SMTP server was last read at the verdict on the message before (or at HELO): the POP3 server's
+    // DELE and RETR have passed since.
     const StepEvent mailFrom{event::kSmtpMailFrom, {sender}};
     const std::optional<int> mailFromCode =
-        SmtpCommand(smtp, "MAIL FROM: <" + sender + ">\r\n", "MAIL FROM", mailFrom, Reach::Received, run);
+        SmtpCommand(smtp, "MAIL FROM: <" + sender + ">\r\n", "MAIL FROM", mailFrom, Reach::System, run);
     if (!mailFromCode)
         return false;
     if (*mailFromCode != 250)

@@ -238,5 +238,79 @@ TEST(OutOfStepLate, AVerdictSentInTheMiddleOfTheMessageIsFoundBeforeItsEnd) {
     EXPECT_EQ(std::string::npos, h.smtpPeer.received().find("\r\n.\r\n")) << h.smtpPeer.received();
 }
 
+// The POP3 server speaks while the SMTP server is being signed on to, when it was last read at STAT: what
+// it sent is found before the first RETR, not taken for its reply and a message.
+TEST(OutOfStepLate, APopServerSpeakingDuringTheSmtpSignOnIsFoundBeforeTheFirstRetr) {
+    std::promise<void> heloSeen;
+    std::promise<void> popSpoke;
+    PullHarness h;
+    SignedOn(h.ScriptPop(), 1)
+        .call([seen = heloSeen.get_future().share()] { seen.wait_for(120s); })
+        .send("+OK\r\n" + WireMessage({"From: evil@x", "To: victim@y", "", "made up", "."}))
+        .call([&popSpoke] { popSpoke.set_value(); })
+        .expectLine()
+        .send("+OK\r\n" + kPlain1 + ".\r\n");
+    h.ScriptSmtp()
+        .send("220 ready\r\n")
+        .expectLine()
+        .call([&heloSeen, spoke = popSpoke.get_future().share()] {
+            heloSeen.set_value();
+            spoke.wait_for(120s);
+        })
+        .send("250 test\r\n")
+        .expectLines(4);
+    h.Run();
+    EXPECT_EQ("Out of step with the pop server: it sent '+OK' unasked before RETR 1" + kEnding,
+              h.console.err());
+    EXPECT_EQ(kSignOn, h.popPeer.receivedLines());
+    EXPECT_EQ(std::string::npos, h.smtpPeer.received().find("MAIL FROM")) << h.smtpPeer.received();
+}
+
+// A second verdict on message 1 that the SMTP server sends only while message 1 is being deleted: the
+// SMTP server was last read at the verdict, so it is found before the next MAIL FROM, not taken for its
+// reply.
+TEST(OutOfStepLate, ASecondVerdictSentDuringTheDeletionIsFoundBeforeTheNextMessage) {
+    std::promise<void> deleSeen;
+    std::promise<void> smtpSpoke;
+    PullHarness h;
+    SignedOn(h.ScriptPop(), 2)
+        .expectLine()
+        .send("+OK\r\n" + kPlain1 + ".\r\n")
+        .expectLine()
+        .call([&deleSeen, spoke = smtpSpoke.get_future().share()] {
+            deleSeen.set_value();
+            spoke.wait_for(120s);
+        })
+        .send("+OK deleted\r\n")
+        .expectLine()
+        .send("+OK\r\n" + kPlain2 + ".\r\n")
+        .expectLine();
+    h.ScriptSmtp()
+        .send("220 ready\r\n")
+        .expectLine()
+        .send("250 test\r\n")
+        .expectLine()
+        .send("250 ok\r\n")
+        .expectLine()
+        .send("250 ok\r\n")
+        .expectLine()
+        .send("354 go ahead\r\n")
+        .readUntil("\r\n.\r\n")
+        .send("250 2.0.0 queued\r\n")
+        .call([seen = deleSeen.get_future().share()] { seen.wait_for(120s); })
+        .send("554 5.7.1 on second thoughts\r\n")
+        .call([&smtpSpoke] { smtpSpoke.set_value(); })
+        .expectLines(4);
+    h.Run();
+    EXPECT_EQ(
+        "Out of step with the smtp server: it sent '554 5.7.1 on second thoughts' unasked before MAIL FROM" +
+            kEnding,
+        h.console.err());
+    EXPECT_EQ(SignOnAnd({"RETR 1", "DELE 1", "RETR 2"}), h.popPeer.receivedLines());
+    EXPECT_EQ(1, test::OkLines(h.console.out()));
+    const std::string toSmtp = h.smtpPeer.received();
+    EXPECT_EQ(toSmtp.find("MAIL FROM"), toSmtp.rfind("MAIL FROM")) << toSmtp;
+}
+
 }  // namespace
 }  // namespace korvane::oskelt
