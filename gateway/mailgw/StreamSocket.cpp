@@ -2,16 +2,19 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -266,8 +269,10 @@ std::string_view StreamSocket::read() {
     in_.resize(kReadSize);
     for (;;) {
         const ssize_t n = ::recv(fd_, in_.data(), in_.size(), 0);
-        if (n > 0)
+        if (n > 0) {
+            bytesRead_ += static_cast<std::uint64_t>(n);
             return std::string_view(in_.data(), static_cast<std::size_t>(n));
+        }
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
@@ -311,6 +316,13 @@ void StreamSocket::write(std::string_view bytes) {
     }
 }
 
+std::uint64_t StreamSocket::bytesMoved() const {
+    int unacknowledged = 0;
+    if (fd_ < 0 || ::ioctl(fd_, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged < 0)
+        unacknowledged = 0;
+    return bytesRead_ + bytesSent_ - std::min(bytesSent_, static_cast<std::uint64_t>(unacknowledged));
+}
+
 // Sends what the system takes without waiting and leaves the rest in `bytes`; false when the connection
 // has failed.
 bool StreamSocket::sendNow(std::string_view& bytes) {
@@ -318,6 +330,7 @@ bool StreamSocket::sendNow(std::string_view& bytes) {
         const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (n >= 0) {
             bytes.remove_prefix(static_cast<std::size_t>(n));
+            bytesSent_ += static_cast<std::uint64_t>(n);
             continue;
         }
         if (errno == EINTR)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ public:
     // bytesWritten() says when all has gone.
     void write(std::string_view bytes);
     std::size_t bytesToWrite() const { return out_.size() - outSent_; }
+    // Everything read so far, and everything sent that the peer has acknowledged: it grows whenever the
+    // connection moves at all, however slowly, also while what was sent waits in the system.
+    std::uint64_t bytesMoved() const;
 
     // Whether readyRead() is given while data waits. While it is not, hungUp() tells when the peer ends its
     // stream or the connection fails, however much waits unread before that end.
@@ -118,6 +122,8 @@ private:
     std::string in_;
     std::string out_;
     std::size_t outSent_ = 0;
+    std::uint64_t bytesRead_ = 0;
+    std::uint64_t bytesSent_ = 0;
 
     // The peer's end while reading is paused: an epoll set that holds the connection, watched for its
     // hang-up only, made the first time reading pauses.

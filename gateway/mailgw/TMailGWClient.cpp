@@ -35,10 +35,7 @@ TMailGWClient::TMailGWClient(TMailGateway& gateway, StreamSocket* client, Gatewa
     connect(client_, &StreamSocket::hungUp, this, &TMailGWClient::linger);
     connect(client_, &StreamSocket::disconnected, this, &TMailGWClient::queueClientGone);
     // The mail program took what waited for it: the server's side may go on.
-    connect(client_, &StreamSocket::bytesWritten, this, [this] {
-        moved();
-        guarded(false, [] {});
-    });
+    connect(client_, &StreamSocket::bytesWritten, this, [this] { guarded(false, [] {}); });
 }
 
 TMailGWClient::~TMailGWClient() {
@@ -116,10 +113,8 @@ void TMailGWClient::readClient() {
             return;
         }
         const std::string_view bytes = client_->read();
-        if (!bytes.empty()) {
-            moved();
+        if (!bytes.empty())
             core_.clientData(bytes);
-        }
     });
 }
 
@@ -146,10 +141,8 @@ void TMailGWClient::readServer() {
             return;
         }
         const std::string_view piece = server_->read();
-        if (!piece.empty()) {
-            moved();
+        if (!piece.empty())
             core_.serverData(piece);
-        }
     });
 }
 
@@ -208,10 +201,7 @@ void TMailGWClient::connectServer(const std::string& host, int port) {
     connect(server_, &StreamSocket::endOfInput, this, [this, generation] { queueServerGone(generation); });
     connect(server_, &StreamSocket::disconnected, this, [this, generation] { queueServerGone(generation); });
     // The server took what waited for it: the mail program's side may go on.
-    connect(server_, &StreamSocket::bytesWritten, this, [this] {
-        moved();
-        guarded(false, [] {});
-    });
+    connect(server_, &StreamSocket::bytesWritten, this, [this] { guarded(false, [] {}); });
     server_->connectToHost(host, port);
 }
 
@@ -276,20 +266,21 @@ void TMailGWClient::closeServerGracefully() {
 }
 
 void TMailGWClient::linger() {
+    movedWhenLingering_ = bytesMoved();
     lingerTimer_.start();
 }
 
-// Any byte that goes either way gives an ending session the whole linger time again.
-void TMailGWClient::moved() {
-    if (lingerTimer_.isActive())
-        lingerTimer_.start();
+// Counted by the sockets, as the peers take the bytes: a slow server may take a backlog for longer than the
+// linger time without any event here, and that delivery is still under way.
+std::uint64_t TMailGWClient::bytesMoved() const {
+    return client_->bytesMoved() + (server_ != nullptr ? server_->bytesMoved() : 0);
 }
 
 // Nothing has moved for the linger time since the session began to end: what is left would never go. A
 // session whose own handler is still at work further up the stack (handing out what it read, the data log
 // letting other events run at every line) is not waiting for its peers.
 void TMailGWClient::lingerExpired() {
-    if (handlers_ > 0) {
+    if (handlers_ > 0 || bytesMoved() != movedWhenLingering_) {
         linger();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,7 +85,7 @@ private:
     void dropServer();
     void closeServerGracefully();
     void linger();
-    void moved();
+    std::uint64_t bytesMoved() const;
     void lingerExpired();
     template <typename Work>
     void guarded(bool clientSide, Work&& work);
@@ -97,6 +98,7 @@ private:
     SessionCore core_;
     std::chrono::milliseconds connectTimeout_;
     QTimer lingerTimer_;
+    std::uint64_t movedWhenLingering_ = 0;
     Admission admission_ = Admission::Pending;
     bool closing_ = false;     // the mail program's connection is asked to close
     bool clientGone_ = false;  // the mail program's connection is over

@@ -190,5 +190,99 @@ INSTANTIATE_TEST_SUITE_P(Stalled, SessionEnd,
                                            Abandoned{"reset", 8'000'000, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A real server on a slow line: it answers in step but takes the message a little at a time, so the
+// gateway's backlog for it takes seconds to drain.
+class SlowServer {
+public:
+    SlowServer() {
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~SlowServer() { ended(); }
+
+    int port() const { return listener_.port(); }
+    // Its one session has ended.
+    bool over() const { return over_; }
+    // Everything that session was sent.
+    const std::string& ended() {
+        listener_.shutdown();
+        if (thread_.joinable())
+            thread_.join();
+        return received_;
+    }
+
+private:
+    void serve() {
+        const int fd = listener_.accept();
+        if (fd < 0)
+            return;
+        const auto answer = [&](const std::string& through, const std::string& reply) {
+            char buffer[32 * 1024];
+            while (received_.find(through, answered_) == std::string::npos) {
+                pollfd ready{fd, POLLIN, 0};
+                if (::poll(&ready, 1, 60000) <= 0)
+                    return false;
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    return false;
+                received_.append(buffer, static_cast<size_t>(n));
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the line's pace
+            }
+            answered_ = received_.find(through, answered_) + through.size();
+            return SendAll(fd, reply);
+        };
+        SendAll(fd, "220 slow ESMTP\r\n") && answer("\r\n", "250 AUTH PLAIN\r\n") &&
+            answer("\r\n", "235 ok\r\n") && answer("\r\n", "250 ok\r\n") && answer("\r\n", "250 ok\r\n") &&
+            answer("\r\n", "354 go ahead\r\n") && answer("\r\n.\r\n", "250 queued\r\n") &&
+            answer("\r\n", "221 bye\r\n");
+        ::close(fd);
+        over_ = true;
+    }
+
+    test::LoopbackListener listener_{1, 32 * 1024};
+    std::string received_;
+    std::size_t answered_ = 0;
+    std::atomic<bool> over_{false};
+    std::thread thread_;
+};
+
+class SlowDelivery : public test::GatewayFixture {};
+
+// A mail program sends a message larger than the gateway holds for a server, with its QUIT, and ends its
+// stream at once. The server takes it slowly: while bytes still move, the ending session is not cut,
+// however long the delivery lasts, and the server gets the whole message and the QUIT.
+TEST_F(SlowDelivery, AnEndingSessionLastsWhileTheServerStillTakesItsMessage) {
+    makeGateway({std::chrono::seconds(3), std::chrono::seconds(1)});
+    SlowServer server;
+    gateway->Port = server.port();
+    ASSERT_EQ(startGateway(), "");
+
+    std::string message = "MAIL FROM:<a@b.example>\r\nRCPT TO:<c@d.example>\r\nDATA\r\n";
+    const std::string line = std::string(998, 'x') + "\r\n";
+    while (message.size() < 6'000'000)
+        message += line;
+    message += ".\r\nQUIT\r\n";
+    std::atomic<bool> programEnded{false};
+    std::thread program([&] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_in address = Loopback(gateway->LocalPort);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+            ReadUntil(fd, "220 Velmora ready\r\n") && SendAll(fd, "EHLO pc1\r\n") &&
+            ReadUntil(fd, "250 ok\r\n") && SendAll(fd, message) && ::shutdown(fd, SHUT_WR) == 0) {
+            ReadUntil(fd, "never sent");  // takes its replies until the gateway closes
+        }
+        ::close(fd);
+        programEnded = true;
+    });
+    // The gateway works on this thread: it is kept running until both its peers are done.
+    const bool over = SpinUntil([&] { return server.over() && programEnded; }, 300000);
+    program.join();
+    ASSERT_TRUE(over);
+    const std::string& received = server.ended();
+    const std::size_t data = received.find("DATA\r\n");
+    ASSERT_NE(data, std::string::npos) << received.substr(0, 500);
+    EXPECT_EQ(received.substr(data + 6), message.substr(message.find("DATA\r\n") + 6))
+        << received.size() << " bytes of " << message.size();
+}
+
 }  // namespace
 }  // namespace korvane
