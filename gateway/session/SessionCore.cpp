@@ -258,7 +258,7 @@ void SessionCore::greeting(std::string_view line) {
 }
 
 void SessionCore::passwordEntered(std::optional<std::string> password) {
-    if (ended_ || !awaitingPassword_ || relaying_) {
+    if (ended_ || aborted_ || closingClient_ || !awaitingPassword_ || relaying_) {
         if (password)
             WipeSecret(*password);
         awaitingPassword_ = false;

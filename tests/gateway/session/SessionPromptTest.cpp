@@ -80,14 +80,25 @@ TEST(SessionPrompt, GreetingWhilePromptingReplacesTheWaitingOne) {
     EXPECT_EQ(h.io.toServer, "EHLO second\r\n");
 }
 
-// The mail program left while the prompt was open: the answer finds nothing to do.
-TEST(SessionPrompt, AnswerAfterTheSessionEndedIsDropped) {
-    Harness h(PromptingAccount());
-    h.core->clientData("EHLO pc1\r\n");
-    h.core->clientClosed();
-    h.core->passwordEntered("late");
-    EXPECT_TRUE(h.io.connects.empty());
-    EXPECT_EQ(h.io.toClient, "");
+// The mail program left, or ended its stream so that its connection is being closed, while the prompt was
+// open: the answer finds nothing to do, and logs in to no server for it.
+TEST(SessionPrompt, AnswerAfterTheMailProgramWentIsDropped) {
+    const struct {
+        const char* name;
+        void (SessionCore::*end)();
+        int closes;
+    } cases[] = {{"closed", &SessionCore::clientClosed, 0},
+                 {"ended its stream", &SessionCore::clientInputEnded, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h(PromptingAccount());
+        h.core->clientData("EHLO pc1\r\n");
+        (h.core.get()->*c.end)();
+        EXPECT_EQ(h.io.closes, c.closes);
+        h.core->passwordEntered("late");
+        EXPECT_TRUE(h.io.connects.empty());
+        EXPECT_EQ(h.io.toClient, "");
+    }
 }
 
 // An account without the prompt uses its stored password and never asks.
