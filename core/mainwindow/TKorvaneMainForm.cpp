@@ -179,8 +179,9 @@ void TKorvaneMainForm::followContents() {
     setMinimumSize(layout()->totalMinimumSize().expandedTo(kDesignMinimum).boundedTo(available));
     const QSize wanted = wantedSize();
     // A window that shows its pages whole grows with them, as far as the screen lets it; one that the user
-    // made smaller stays as it is, and its pages scroll.
-    const bool showsAll = size().width() >= shownWhole_.width() && size().height() >= shownWhole_.height();
+    // made smaller stays as it is, and its pages scroll. Where the screen cut it, it shows all it can.
+    const QSize shownAtMost = shownWhole_.boundedTo(available);
+    const bool showsAll = size().width() >= shownAtMost.width() && size().height() >= shownAtMost.height();
     shownWhole_ = wanted;
     if (!placed_ || !showsAll || (size().width() >= wanted.width() && size().height() >= wanted.height()))
         return;

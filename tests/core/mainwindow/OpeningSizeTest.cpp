@@ -204,6 +204,21 @@ TEST(OpeningSize, AWindowMadeSmallerScrollsItsPages) {
     EXPECT_EQ(opened.form->size(), small);
 }
 
+// A window the screen cut, since a page needs more height than the screen has, still shows all it can:
+// when a language with longer texts then needs more width, it grows where the screen has room.
+TEST(OpeningSize, AWindowTheScreenCutStillGrowsWhereThereIsRoom) {
+    OpenedWindow opened(0, "");
+    opened.form->ui().PageControl1->setCurrentWidget(opened.form->ui().TabSheet1);
+    opened.form->ui().Label1->setMinimumHeight(800);
+    opened.settle();
+    const QSize cut = opened.form->size();
+    ASSERT_LT(cut.height(), 800);
+    opened.language.setLangDll(test::kLongPack);
+    opened.language.applyLanguage(false);
+    opened.settle();
+    EXPECT_GT(opened.form->width(), cut.width());
+}
+
 // The check itself: a control given too little room is found.
 TEST(OpeningSize, AControlMadeTooSmallIsFound) {
     struct Case {
