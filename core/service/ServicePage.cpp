@@ -170,7 +170,7 @@ void ServicePage::runServiceProgram(const std::string& program, const std::strin
                 parts_.terminate();
                 return;
             }
-            after(outcome.succeeded());
+            after(result.ran && result.exitCode == 0);
         };
     });
 }

@@ -13,8 +13,6 @@ namespace korvane {
 struct ServiceRunOutcome {
     BoxKind kind = BoxKind::Information;
     std::string text;  // CR marks a line break
-
-    bool succeeded() const { return kind == BoxKind::Information; }
 };
 
 ServiceRunOutcome OutcomeOf(const CommandResult& run, const std::string& program);

@@ -33,14 +33,16 @@ inline std::string ClassicReplaceAll(std::string text, const std::string& from, 
     return text;
 }
 
-// Step 6: every "[" by its escape text, then every "]", and so on.
+// The classic writer escapes one character kind after another: every "[" by its escape text, then every
+// "]", and so on.
 inline std::string ClassicEscape(std::string scrambled) {
     for (const auto& [character, escape] : kClassicEscapes)
         scrambled = ClassicReplaceAll(scrambled, std::string(1, character), escape);
     return scrambled;
 }
 
-// Step 2: when the text holds "~~~", every "~~~E1~~~" by "[", then every "~~~E2~~~", and so on.
+// The classic reader replaces one escape text after another over the whole text, and only when it holds
+// "~~~": every "~~~E1~~~" by "[", then every "~~~E2~~~", and so on.
 inline std::string ClassicUnescape(std::string stored) {
     if (stored.find("~~~") == std::string::npos)
         return stored;
