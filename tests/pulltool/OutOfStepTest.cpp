@@ -77,6 +77,19 @@ korvane::test::ScriptedPeer& SignedOn(korvane::test::ScriptedPeer& pop, int mess
         .send("+OK " + std::to_string(messages) + " 200\r\n");
 }
 
+// A scripted SMTP server through its greeting and the replies to HELO, MAIL FROM, RCPT TO and DATA.
+korvane::test::ScriptedPeer& ReadyForData(korvane::test::ScriptedPeer& smtp) {
+    return smtp.send("220 ready\r\n")
+        .expectLine()
+        .send("250 test\r\n")
+        .expectLine()
+        .send("250 ok\r\n")
+        .expectLine()
+        .send("250 ok\r\n")
+        .expectLine()
+        .send("354 go ahead\r\n");
+}
+
 class OutOfStep : public testing::TestWithParam<OutOfStepCase> {};
 
 TEST_P(OutOfStep, TheRunEndsWithoutQuitAndNothingIsMadeUp) {
@@ -216,19 +229,9 @@ TEST(OutOfStepLate, AVerdictSentInTheMiddleOfTheMessageIsFoundBeforeItsEnd) {
         // The rest of the message only once the SMTP server has spoken out of turn.
         .call([done = said.get_future().share()] { done.wait_for(30s); })
         .send(WireMessage({"second", "."}));
-    h.ScriptSmtp()
-        .send("220 ready\r\n")
-        .expectLine()
-        .send("250 test\r\n")
-        .expectLine()
-        .send("250 ok\r\n")
-        .expectLine()
-        .send("250 ok\r\n")
-        .expectLine()
-        .send("354 go ahead\r\n")
-        .readUntil("first\r\n")
-        .send("250 2.0.0 queued\r\n")
-        .call([&said] { said.set_value(); });
+    ReadyForData(h.ScriptSmtp()).readUntil("first\r\n").send("250 2.0.0 queued\r\n").call([&said] {
+        said.set_value();
+    });
     h.Run();
     EXPECT_EQ(
         "Out of step with the smtp server: it sent '250 2.0.0 queued' unasked before the end of message 1" +
@@ -285,16 +288,7 @@ TEST(OutOfStepLate, ASecondVerdictSentDuringTheDeletionIsFoundBeforeTheNextMessa
         .expectLine()
         .send("+OK\r\n" + kPlain2 + ".\r\n")
         .expectLine();
-    h.ScriptSmtp()
-        .send("220 ready\r\n")
-        .expectLine()
-        .send("250 test\r\n")
-        .expectLine()
-        .send("250 ok\r\n")
-        .expectLine()
-        .send("250 ok\r\n")
-        .expectLine()
-        .send("354 go ahead\r\n")
+    ReadyForData(h.ScriptSmtp())
         .readUntil("\r\n.\r\n")
         .send("250 2.0.0 queued\r\n")
         .call([seen = deleSeen.get_future().share()] { seen.wait_for(120s); })

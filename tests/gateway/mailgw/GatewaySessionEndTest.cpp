@@ -44,11 +44,12 @@ sockaddr_in Loopback(int port) {
     return address;
 }
 
-// Reads until `text` has arrived; false when the connection ends or nothing comes for a minute.
-bool ReadUntil(int fd, const std::string& text) {
-    std::string received;
-    char buffer[4096];
-    while (received.find(text) == std::string::npos) {
+// Reads into `received` until `text` occurs in it at `from` or later, pausing for `pace` after every read;
+// false when the connection ends or nothing comes for a minute.
+bool ReceiveUntil(int fd, std::string& received, std::size_t from, const std::string& text,
+                  std::chrono::milliseconds pace = {}) {
+    char buffer[32 * 1024];
+    while (received.find(text, from) == std::string::npos) {
         pollfd ready{fd, POLLIN, 0};
         if (::poll(&ready, 1, 60000) <= 0)
             return false;
@@ -56,8 +57,14 @@ bool ReadUntil(int fd, const std::string& text) {
         if (n <= 0)
             return false;
         received.append(buffer, static_cast<size_t>(n));
+        std::this_thread::sleep_for(pace);
     }
     return true;
+}
+
+bool ReadUntil(int fd, const std::string& text) {
+    std::string received;
+    return ReceiveUntil(fd, received, 0, text);
 }
 
 bool SendAll(int fd, std::string_view bytes) {
@@ -215,18 +222,10 @@ private:
         const int fd = listener_.accept();
         if (fd < 0)
             return;
+        // The line's pace: a tenth of a second for what one read takes.
         const auto answer = [&](const std::string& through, const std::string& reply) {
-            char buffer[32 * 1024];
-            while (received_.find(through, answered_) == std::string::npos) {
-                pollfd ready{fd, POLLIN, 0};
-                if (::poll(&ready, 1, 60000) <= 0)
-                    return false;
-                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-                if (n <= 0)
-                    return false;
-                received_.append(buffer, static_cast<size_t>(n));
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the line's pace
-            }
+            if (!ReceiveUntil(fd, received_, answered_, through, std::chrono::milliseconds(100)))
+                return false;
             answered_ = received_.find(through, answered_) + through.size();
             return SendAll(fd, reply);
         };
