@@ -13,6 +13,7 @@
 
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QMetaMethod>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -106,6 +107,9 @@ void StreamSocket::watchHangUp(bool on) {
         return;
     }
     if (!hangUpNotifier_) {
+        // A watch costs a descriptor: only a socket whose hang-up someone awaits is given one.
+        if (!isSignalConnected(QMetaMethod::fromSignal(&StreamSocket::hungUp)))
+            return;
         if (hangUpFd_ < 0)
             hangUpFd_ = ::epoll_create1(EPOLL_CLOEXEC);
         epoll_event interest{};
