@@ -4,8 +4,10 @@
 
 namespace korvane::oskelt {
 
-Watchdog::Watchdog(int32_t timeoutSeconds, TimeoutAction onTimeout)
-    : timeout_(static_cast<uint32_t>(timeoutSeconds) * 1000u), onTimeout_(std::move(onTimeout)) {}
+Watchdog::Watchdog(int32_t timeoutSeconds, TimeoutAction onTimeout, WatchdogClock& clock)
+    : timeout_(static_cast<uint32_t>(timeoutSeconds) * 1000u),
+      onTimeout_(std::move(onTimeout)),
+      clock_(clock) {}
 
 Watchdog::~Watchdog() {
     Stop();
@@ -37,24 +39,25 @@ void Watchdog::Stop() {
 }
 
 void Watchdog::Run() {
-    using Clock = std::chrono::steady_clock;
-    const Clock::duration look = std::max<Clock::duration>(timeout_ / 16, std::chrono::milliseconds(1));
+    using Duration = WatchdogClock::Duration;
+    using TimePoint = WatchdogClock::TimePoint;
+    const Duration look = std::max<Duration>(timeout_ / 16, std::chrono::milliseconds(1));
     // A step announced before the watchdog started counts from its start.
-    Clock::time_point lastSeen = Clock::now();
+    TimePoint lastSeen = clock_.now();
     uint64_t seen = steps_.load(std::memory_order_acquire);
     std::unique_lock lock(mutex_);
     for (;;) {
         if (stopping_)
             return;
-        const Clock::time_point now = Clock::now();
+        const TimePoint now = clock_.now();
         if (const uint64_t steps = steps_.load(std::memory_order_acquire); steps != seen) {
             seen = steps;
             lastSeen = now;
         }
-        const Clock::duration quiet = now - lastSeen;
+        const Duration quiet = now - lastSeen;
         if (quiet >= timeout_)
             break;
-        stop_.wait_for(lock, std::min<Clock::duration>(look, timeout_ - quiet), [this] { return stopping_; });
+        clock_.WaitUntil(lock, stop_, now + std::min<Duration>(look, timeout_ - quiet), stopping_);
     }
     timedOut_ = true;
     const std::string stalled = activity_.load(std::memory_order_relaxed);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "Activity.h"
+#include "WatchdogClock.h"
 
 namespace korvane::oskelt {
 
@@ -27,7 +28,8 @@ public:
     // reports the time-out and ends the process; tests record it instead.
     using TimeoutAction = std::function<void(const std::string& stalledStep)>;
 
-    Watchdog(int32_t timeoutSeconds, TimeoutAction onTimeout);
+    // The clock outlives the watchdog; the program's is the steady clock.
+    Watchdog(int32_t timeoutSeconds, TimeoutAction onTimeout, WatchdogClock& clock = WatchdogClock::Steady());
     ~Watchdog() override;
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
@@ -46,6 +48,7 @@ private:
     // a negative /t: gives a very long wait rather than none.
     const std::chrono::milliseconds timeout_;
     TimeoutAction onTimeout_;
+    WatchdogClock& clock_;
     std::atomic<const char*> activity_{""};
     std::atomic<uint64_t> steps_{0};  // written by the run's thread only
     mutable std::mutex mutex_;

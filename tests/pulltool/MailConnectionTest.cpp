@@ -119,10 +119,10 @@ TEST(MailConnectionSend, ClosedPeerFailsTheSendWithoutASignal) {
     // the test program here.
     const std::string chunk(64 * 1024, 'x');
     bool failed = false;
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + 2min;
     while (!failed && std::chrono::steady_clock::now() < deadline)
         failed = !connection.Send(chunk);
-    ASSERT_TRUE(failed);
+    ASSERT_TRUE(failed) << "a send to meet the closed connection";
     EXPECT_TRUE(connection.sendFailed());
     // Given up: nothing is sent any more, and reads report the end at once.
     EXPECT_FALSE(connection.Send(".\r\n"));
@@ -157,7 +157,7 @@ TEST(MailConnectionAbort, NothingQueuedLeavesAndThePeerSeesTheClose) {
     ASSERT_TRUE(connection.Queue("partial line\r\n"));
     connection.Abort();
     EXPECT_FALSE(connection.Send(".\r\n"));
-    ASSERT_TRUE(peer.waitDone(5s));
+    ASSERT_TRUE(peer.waitDone()) << "the peer to see the close";
     EXPECT_EQ("DATA\r\n", peer.received());
 }
 

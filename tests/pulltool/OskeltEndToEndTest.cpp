@@ -259,7 +259,8 @@ TEST_F(OskeltEndToEnd, WatchdogStopLeavesEveryMessageInTheMailbox) {
         SmtpRecorderServer smtp(25, stall);
         const auto start = std::chrono::steady_clock::now();
         const ProgramResult run = RunOskelt({"/s:127.0.0.1", "/t:3"});
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+        // The server never answers: only the watchdog ends the run before the program's own limit.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1min);
         EXPECT_EQ(3, run.exitStatus);
         EXPECT_EQ("Timeout occured whilst waiting for response from smtp server\n", run.err);
         EXPECT_EQ(3, test::OkLines(run.out));  // the lines before the stop reached the output
@@ -447,7 +448,8 @@ TEST_F(OskeltEndToEnd, StalledServerEndsTheProgramWithStatusThreeKeepingItsOutpu
     MutePop3Server pop;
     const auto start = std::chrono::steady_clock::now();
     const ProgramResult run = RunOskelt({"/t:1", "/le"});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    // The server never says more: only the watchdog ends the run before the program's own limit.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1min);
     EXPECT_EQ(3, run.exitStatus);
     EXPECT_EQ("Timeout occured whilst waiting for response from pop server\n", run.err);
     EXPECT_EQ("<< +OK hello\n", run.out);

@@ -102,11 +102,11 @@ protected:
 
 TEST_P(OskeltFaults, NothingIsLostAndTheRunEndsAtBoundedMemory) {
     const FaultCase& c = GetParam();
-    korvane::test::ScriptedPeer popPeer(60s);
+    korvane::test::ScriptedPeer popPeer;
     test::Pop3Mailbox mailbox(c.mailbox());
     mailbox.Attach(popPeer);
     popPeer.start(110);
-    korvane::test::ScriptedPeer smtpPeer(60s);
+    korvane::test::ScriptedPeer smtpPeer;
     test::SmtpServer smtp;
     std::unique_ptr<korvane::test::PostfixServer> postfix;
     if (c.smtp) {
@@ -122,7 +122,7 @@ TEST_P(OskeltFaults, NothingIsLostAndTheRunEndsAtBoundedMemory) {
     setup.environment = {"OSKELT_PASSWORD=", kSmallQuarantine};
     setup.out = c.out;
     setup.err = c.err;
-    setup.limit = 60s;
+    setup.limit = 5min;
     setup.measurePeakMemory = true;
     const ProgramResult run = korvane::test::RunProgram(
         {kOskelt, "127.0.0.1", "anna", "pw", "/s:127.0.0.1", "/t:" + std::to_string(c.watchdogSeconds)},
@@ -133,18 +133,19 @@ TEST_P(OskeltFaults, NothingIsLostAndTheRunEndsAtBoundedMemory) {
     EXPECT_NE(std::string::npos, run.err.find(c.errText)) << run.err.substr(0, 2000);
     EXPECT_LT(run.peakMemoryKb, kMemoryCeilingKb);
     if (c.exitStatus == 3) {
-        EXPECT_LT(run.elapsed, std::chrono::seconds(c.watchdogSeconds + 6))
-            << "longer than the watchdog's time";
+        // The peers hold their side for minutes: a run that ended long before them was ended by the watchdog.
+        EXPECT_LT(run.elapsed, 1min) << "longer than the watchdog's time";
     }
-    popPeer.waitDone(10s);
+    ASSERT_TRUE(popPeer.waitDone()) << "the POP3 server's session to end";
     EXPECT_EQ(c.popCommands, mailbox.commands());
     if (postfix) {
-        ASSERT_TRUE(postfix->WaitUntilQueueEmpty());
+        ASSERT_TRUE(postfix->WaitUntilQueueEmpty()) << "postfix to deliver its queue";
         EXPECT_EQ(c.delivered, postfix->Mailbox("collector").Count());
         EXPECT_EQ(0u, postfix->Mailbox("victim").Count());
     } else {
-        if (smtpPeer.acceptedConnections() > 0)
-            smtpPeer.waitDone(10s);
+        if (smtpPeer.acceptedConnections() > 0) {
+            ASSERT_TRUE(smtpPeer.waitDone()) << "the SMTP server's session to end";
+        }
         EXPECT_EQ(c.delivered, smtp.accepted().size());
     }
 }

@@ -227,7 +227,7 @@ TEST(OutOfStepLate, AVerdictSentInTheMiddleOfTheMessageIsFoundBeforeItsEnd) {
         .expectLine()
         .send("+OK\r\n" + WireMessage({"From: a@x", "To: b@y", "", "first"}))
         // The rest of the message only once the SMTP server has spoken out of turn.
-        .call([done = said.get_future().share()] { done.wait_for(30s); })
+        .call([done = said.get_future().share()] { done.wait_for(120s); })
         .send(WireMessage({"second", "."}));
     ReadyForData(h.ScriptSmtp()).readUntil("first\r\n").send("250 2.0.0 queued\r\n").call([&said] {
         said.set_value();

@@ -44,10 +44,10 @@ void PullHarness::Run(const std::string& localHostName) {
     anyFailure = reporter.anyFailure();
 
     // Both connections are closed now, so the peers finish at once.
-    popPeer.waitDone(std::chrono::seconds(5));
+    popPeer.waitDone();
     smtpConnected = !smtpRefused_ && smtpPeer.acceptedConnections() > 0;
     if (smtpConnected)
-        smtpPeer.waitDone(std::chrono::seconds(5));
+        smtpPeer.waitDone();
 }
 
 }  // namespace korvane::oskelt::test

@@ -135,7 +135,7 @@ TEST(PullTool, PasswordFromTheEnvironmentOrElseFromTheCommandLine) {
         Servers servers;
         servers.Start(tool.resolver);
         EXPECT_EQ(kExitDone, tool.Run(arguments));
-        ASSERT_TRUE(servers.popPeer.waitDone(5s));
+        ASSERT_TRUE(servers.popPeer.waitDone()) << "the POP3 server's session to end";
         EXPECT_EQ(expected, servers.mailbox.commands().at(1));
     }
 }
@@ -232,19 +232,21 @@ TEST(PullToolWatchdog, AnSmtpServerThatStopsReadingInTheBodyIsTheOneNamed) {
     EXPECT_EQ(0u, tool.console.err().find("Timeout occured whilst " + step + "\n")) << tool.console.err();
     ASSERT_FALSE(tool.events.events().empty());
     EXPECT_EQ((RecordedEvent{EventType::Error, event::kTimeout, {step}}), tool.events.events()[0]);
-    ASSERT_TRUE(servers.popPeer.waitDone(30s));
+    ASSERT_TRUE(servers.popPeer.waitDone()) << "the POP3 server's session to end";
     EXPECT_TRUE(servers.mailbox.deleted().empty());
 }
 
-// A POP3 server that greets and then says nothing more for a while.
-void SilentAfterGreeting(ScriptedPeer& peer, std::chrono::milliseconds silence) {
-    peer.send("+OK ready\r\n").expectLine().pause(silence).close();
+// A POP3 server that greets and then says nothing more until the watchdog has spoken, then hangs up.
+void SilentAfterGreeting(ScriptedPeer& peer, std::shared_future<void> spoken) {
+    peer.send("+OK ready\r\n").expectLine().call([spoken] { spoken.wait_for(2min); }).close();
 }
 
 TEST(PullToolWatchdog, AStalledServerEndsTheRunNamingTheStep) {
     ToolRun tool;
     ScriptedPeer pop;
-    SilentAfterGreeting(pop, 2500ms);
+    std::promise<void> timedOut;
+    SilentAfterGreeting(pop, timedOut.get_future().share());
+    tool.afterTimeout = [&timedOut] { timedOut.set_value(); };
     pop.start();
     tool.resolver.Service("pop3", pop.port());
     EXPECT_EQ(kExitTimeout, tool.Run({"127.0.0.1", "anna", "pw", "/t:1", "/le"}));
@@ -274,17 +276,17 @@ TEST(PullToolWatchdog, LinesArrivingWithinTheTimeoutNeverEndTheRun) {
     tool.resolver.Service("pop3", pop.port()).Service("smtp", smtpPeer.port());
     EXPECT_EQ(kExitDone, tool.Run({"127.0.0.1", "anna", "pw", "/t:1", "/s:127.0.0.1"}));
     EXPECT_TRUE(tool.timeouts.empty());
-    ASSERT_TRUE(smtpPeer.waitDone(5s));
+    ASSERT_TRUE(smtpPeer.waitDone()) << "the SMTP server's session to end";
     ASSERT_EQ(1u, smtp.accepted().size());
     EXPECT_NE(std::string::npos, smtp.accepted()[0].data.find("slow line 9\r\n"));
 }
 
-// A POP3 server that greets and then says nothing for `silence`, in a process of its own. The death test
-// forks this test program, and the fork must meet no other thread: one that held the allocator's lock at
+// A POP3 server that greets and then says nothing until the tool hangs up, in a process of its own. The death
+// test forks this test program, and the fork must meet no other thread: one that held the allocator's lock at
 // that moment would leave the forked tool waiting for it for ever.
 class SilentPopProcess {
 public:
-    explicit SilentPopProcess(std::chrono::milliseconds silence) {
+    SilentPopProcess() {
         const int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -300,15 +302,9 @@ public:
             const int connection = ::accept(listening, nullptr, nullptr);
             const char greeting[] = "+OK ready\r\n";
             ::send(connection, greeting, sizeof greeting - 1, MSG_NOSIGNAL);
-            // Silent until the time is up or the tool hangs up; whatever it sends goes unanswered.
-            const auto deadline = std::chrono::steady_clock::now() + silence;
-            for (char buffer[256];;) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now());
-                pollfd readable{connection, POLLIN, 0};
-                if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0 ||
-                    ::recv(connection, buffer, sizeof buffer, 0) <= 0)
-                    break;
+            // Silent until the tool hangs up; whatever it sends goes unanswered. The test ends it in any
+            // case.
+            for (char buffer[256]; ::recv(connection, buffer, sizeof buffer, 0) > 0;) {
             }
             ::_exit(0);
         }
@@ -335,7 +331,7 @@ TEST(PullToolWatchdogDeathTest, TheProgramsActionReportsAndExitsWithStatusThree)
     korvane::test::TempDir dir;
     const std::string logPath = (dir / "log").string();
     korvane::test::FakeLogDaemon log(logPath);
-    SilentPopProcess pop(3000ms);
+    SilentPopProcess pop;
 
     auto run = [&] {
         FdConsole console;

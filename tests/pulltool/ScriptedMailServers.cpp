@@ -114,7 +114,7 @@ void SmtpServer::Attach(korvane::test::ScriptedPeer& peer, std::string greeting)
                 return std::nullopt;
             if (state->stallOn && line.find(*state->stallOn) != std::string::npos) {
                 lock.unlock();
-                state->release.wait_for(std::chrono::minutes(1));
+                state->release.wait_for(std::chrono::minutes(2));
                 return std::nullopt;
             }
             state->current.data += line + "\r\n";

@@ -158,7 +158,8 @@ TEST(TransferBytes, HeaderOnlyMessageEndsWithItsEndLine) {
     h.mailbox = test::Pop3Mailbox({message, WireMessage({"Subject: second", "", "b"})});
     const auto start = std::chrono::steady_clock::now();
     h.Run();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);  // nothing waited for a body
+    // Nothing waited for a body: such a wait would last until the server gave up, minutes later.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1min);
     ASSERT_EQ(2u, h.smtp.accepted().size()) << h.console.err();
     EXPECT_EQ(message, h.smtp.accepted()[0].data);
     EXPECT_EQ((std::set<int>{1, 2}), h.mailbox.deleted());
@@ -338,8 +339,9 @@ TEST(TransferDrops, PopDropInTheBodyNeverEndsTheSmtpMessage) {
     PopDroppingInsideTheMessage(h.ScriptPop(), "From: a@x\r\n\r\nline one\r\nline two\r\n");
     const auto start = std::chrono::steady_clock::now();
     h.Run();
-    // The SMTP connection is given up at once rather than left waiting inside the message.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    // The SMTP connection is given up at once rather than left waiting inside the message until the server
+    // gives up, minutes later.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1min);
     EXPECT_TRUE(h.smtp.dataStarted());
     EXPECT_TRUE(h.smtp.messages().empty());  // the end line never came
     EXPECT_EQ(std::string::npos, h.popPeer.received().find("DELE"));

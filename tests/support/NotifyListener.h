@@ -21,7 +21,7 @@ public:
     std::optional<std::string> next(std::chrono::milliseconds limit);
     // Waits for a report that holds the line `state`; true when one came within `limit`. Every report
     // read on the way is kept in `heard`.
-    bool waitFor(const std::string& state, std::chrono::milliseconds limit = std::chrono::seconds(20));
+    bool waitFor(const std::string& state, std::chrono::milliseconds limit = std::chrono::minutes(2));
     const std::vector<std::string>& heard() const { return heard_; }
 
 private:

@@ -4,10 +4,13 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <stdexcept>
 
 namespace korvane::test {
@@ -29,15 +32,20 @@ bool SendAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-ScriptedPeer::ScriptedPeer(std::chrono::milliseconds stepTimeout) : stepTimeout_(stepTimeout) {}
+ScriptedPeer::ScriptedPeer(std::chrono::milliseconds stepTimeout)
+    : stepTimeout_(stepTimeout), stopFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (stopFd_ < 0)
+        throw std::runtime_error("ScriptedPeer: eventfd failed");
+}
 
 ScriptedPeer::~ScriptedPeer() {
-    if (listenFd_ >= 0)
-        ::shutdown(listenFd_, SHUT_RDWR);
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(stopFd_, &one, sizeof one);
     if (thread_.joinable())
         thread_.join();
     if (listenFd_ >= 0)
         ::close(listenFd_);
+    ::close(stopFd_);
 }
 
 ScriptedPeer& ScriptedPeer::send(std::string bytes) {
@@ -119,15 +127,35 @@ void ScriptedPeer::start(uint16_t port) {
     thread_ = std::thread([this] { serve(); });
 }
 
+ScriptedPeer::Wait ScriptedPeer::waitReadable(int fd, std::chrono::milliseconds limit) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd watched[2] = {{stopFd_, POLLIN, 0}, {fd, POLLIN, 0}};
+        const int ready =
+            ::poll(watched, fd >= 0 ? 2 : 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0 || watched[0].revents != 0)
+            return Wait::Stopping;
+        return ready == 0 ? Wait::TimedOut : Wait::Ready;
+    }
+}
+
+bool ScriptedPeer::waitStep(int fd) {
+    const Wait outcome = waitReadable(fd, stepTimeout_);
+    if (outcome == Wait::TimedOut) {
+        std::lock_guard lock(mutex_);
+        timedOut_ = true;
+    }
+    return outcome == Wait::Ready;
+}
+
 void ScriptedPeer::serve() {
     for (int index = 0; index < connections_; ++index) {
-        pollfd pfd{listenFd_, POLLIN, 0};
-        const int ready = ::poll(&pfd, 1, static_cast<int>(stepTimeout_.count()));
-        if (ready <= 0) {
-            std::lock_guard lock(mutex_);
-            timedOut_ = true;
+        if (!waitStep(listenFd_))
             break;
-        }
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             break;
@@ -155,13 +183,8 @@ void ScriptedPeer::appendReceived(int index, const char* data, size_t size) {
 
 // Reads what is available within the step time-out; false when the other side closed or nothing came.
 bool ScriptedPeer::readMore(int fd, int index) {
-    pollfd pfd{fd, POLLIN, 0};
-    const int ready = ::poll(&pfd, 1, static_cast<int>(stepTimeout_.count()));
-    if (ready <= 0) {
-        std::lock_guard lock(mutex_);
-        timedOut_ = true;
+    if (!waitStep(fd))
         return false;
-    }
     char buffer[65536];
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
     if (n <= 0)
@@ -206,7 +229,9 @@ bool ScriptedPeer::playConnection(int fd, int index) {
                     return false;
                 break;
             case Step::Kind::Pause:
-                std::this_thread::sleep_for(step.duration);
+                // Nothing to read here: a wait on the stop alone, so ending the peer cuts the pause.
+                if (waitReadable(-1, step.duration) == Wait::Stopping)
+                    return false;
                 break;
             case Step::Kind::Close:
                 return true;

@@ -14,7 +14,8 @@ namespace korvane::test {
 
 // A TCP peer on 127.0.0.1 that plays a script to whoever connects and records every byte it receives.
 // It stands in for a POP3 or SMTP server (or a mail program) where a test needs exact bytes or exact
-// misbehaviour. Every wait is bounded, so a test never hangs on it.
+// misbehaviour. Every wait is bounded, so a test never hangs on it; the bounds are minutes, since only a
+// fault should reach them, and ending the peer cuts whatever it still waits for.
 //
 //   ScriptedPeer peer;
 //   peer.send("+OK ready\r\n").expectLine().send("+OK\r\n").close();
@@ -27,7 +28,7 @@ public:
     // Answers one received line (without its CR LF); nullopt closes the connection.
     using Responder = std::function<std::optional<std::string>(const std::string& line)>;
 
-    explicit ScriptedPeer(std::chrono::milliseconds stepTimeout = std::chrono::seconds(10));
+    explicit ScriptedPeer(std::chrono::milliseconds stepTimeout = std::chrono::minutes(2));
     ~ScriptedPeer();
     ScriptedPeer(const ScriptedPeer&) = delete;
     ScriptedPeer& operator=(const ScriptedPeer&) = delete;
@@ -57,9 +58,9 @@ public:
     uint16_t port() const { return port_; }
 
     // Waits until every connection has been served; false when it timed out.
-    bool waitDone(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    bool waitDone(std::chrono::milliseconds limit = std::chrono::minutes(2));
     // Waits until what was received holds `text`; false when it timed out.
-    bool waitReceived(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(20));
+    bool waitReceived(const std::string& text, std::chrono::milliseconds limit = std::chrono::minutes(2));
 
     std::string received() const;                    // all connections, in order
     std::string receivedOn(int connection) const;    // one connection (0-based)
@@ -81,6 +82,11 @@ private:
     void serve();
     bool playConnection(int fd, int index);
     bool readMore(int fd, int index);
+    enum class Wait { Ready, TimedOut, Stopping };
+    // Waits until `fd` (none when negative) is readable, the limit passed or the peer is being ended.
+    Wait waitReadable(int fd, std::chrono::milliseconds limit);
+    // One step's wait for `fd`: true when it is readable; a time-out is recorded.
+    bool waitStep(int fd);
     void appendReceived(int index, const char* data, size_t size);
 
     std::chrono::milliseconds stepTimeout_;
@@ -88,6 +94,7 @@ private:
     Responder responder_;
     int connections_ = 1;
     int listenFd_ = -1;
+    int stopFd_ = -1;  // readable once the peer is being ended
     uint16_t port_ = 0;
     std::thread thread_;
 

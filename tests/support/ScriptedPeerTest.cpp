@@ -5,6 +5,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+
 #include "ScriptedPeer.h"
 
 namespace korvane::test {
@@ -27,11 +32,22 @@ std::string ReadAll(int fd) {
     std::string all;
     char buffer[4096];
     ssize_t n;
-    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) all.append(buffer, static_cast<size_t>(n));
+    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+        all.append(buffer, static_cast<size_t>(n));
     return all;
 }
 
-void Write(int fd, const std::string& s) { ASSERT_EQ(::send(fd, s.data(), s.size(), MSG_NOSIGNAL), (ssize_t)s.size()); }
+std::string ReadLine(int fd) {
+    std::string line;
+    char c;
+    while (line.find("\r\n") == std::string::npos && ::recv(fd, &c, 1, 0) == 1)
+        line += c;
+    return line;
+}
+
+void Write(int fd, const std::string& s) {
+    ASSERT_EQ(::send(fd, s.data(), s.size(), MSG_NOSIGNAL), (ssize_t)s.size());
+}
 
 TEST(ScriptedPeer, PlaysScriptAndRecordsExactBytes) {
     ScriptedPeer peer;
@@ -50,7 +66,8 @@ TEST(ScriptedPeer, PlaysScriptAndRecordsExactBytes) {
 TEST(ScriptedPeer, ResponderAnswersEachLineUntilItCloses) {
     ScriptedPeer peer;
     peer.send("220 ready\r\n").respond([](const std::string& line) -> std::optional<std::string> {
-        if (line == "QUIT") return std::nullopt;
+        if (line == "QUIT")
+            return std::nullopt;
         return "250 " + line + "\r\n";
     });
     peer.start();
@@ -81,9 +98,41 @@ TEST(ScriptedPeer, GivesUpWhenNobodyComes) {
     ScriptedPeer peer(std::chrono::milliseconds(100));
     peer.send("x");
     peer.start();
-    ASSERT_TRUE(peer.waitDone(std::chrono::seconds(5)));
+    ASSERT_TRUE(peer.waitDone()) << "the peer to give up after its step time-out";
     EXPECT_TRUE(peer.timedOut());
     EXPECT_EQ(peer.acceptedConnections(), 0);
+}
+
+// Its bounds are long, so ending a peer must not wait them out: a client that stays silent and connected,
+// one that never comes, and a pause each end the peer at once.
+TEST(ScriptedPeer, EndingItCutsWhatItWaitsFor) {
+    const struct {
+        const char* name;
+        bool connect;
+        std::function<void(ScriptedPeer&)> script;
+    } cases[] = {
+        {"a silent client", true, [](ScriptedPeer& p) { p.send("hello\r\n").expectLine(); }},
+        {"nobody coming", false, [](ScriptedPeer& p) { p.send("hello\r\n"); }},
+        {"a pause", true, [](ScriptedPeer& p) { p.send("hello\r\n").pause(std::chrono::hours(1)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto peer = std::make_unique<ScriptedPeer>(std::chrono::hours(1));
+        c.script(*peer);
+        peer->start();
+        int fd = -1;
+        if (c.connect) {
+            fd = ConnectTo(peer->port());
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(ReadLine(fd), "hello\r\n");  // so the peer is past its greeting, in the wait
+        }
+        auto ended = std::async(std::launch::async, [&] { peer.reset(); });
+        EXPECT_EQ(ended.wait_for(std::chrono::minutes(2)), std::future_status::ready)
+            << "the peer to end while it still waited";
+        ended.wait();
+        if (fd >= 0)
+            ::close(fd);
+    }
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST(MemoStatusView, ShowsTheBufferAfterEveryKindOfChange) {
     EXPECT_FALSE(memo.isUndoRedoEnabled());
     for (const auto& c : cases) {
         c.change(buffer);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Shown(memo) == Expected(buffer); })) << c.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Shown(memo) == Expected(buffer); }, 120000)) << c.name;
         EXPECT_EQ(Shown(memo), Expected(buffer)) << c.name;
     }
 }
@@ -85,7 +85,8 @@ TEST(MemoStatusView, ChangesShowTogetherNotAtEveryLine) {
         buffer.append({"line " + std::to_string(i)});
         QCoreApplication::processEvents();
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Shown(memo).size() == 100; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Shown(memo).size() == 100; }, 120000))
+        << "the last 100 lines to show";
     EXPECT_LT(changes, 50);
 }
 

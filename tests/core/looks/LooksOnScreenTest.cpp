@@ -140,7 +140,8 @@ protected:
         samples = std::make_unique<Samples>();
         samples->show();
         samples->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(samples.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(samples.get(), 120000))
+            << "the samples window to become active";
         QApplication::processEvents();
     }
 

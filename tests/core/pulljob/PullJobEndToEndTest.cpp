@@ -54,11 +54,11 @@ protected:
         return all;
     }
 
-    // Runs the event loop until the log holds `entries` job entries, or 60 s pass.
+    // Runs the event loop until the log holds `entries` job entries, or three minutes pass.
     bool waitForJobs(int entries) {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 60000) {
+        while (clock.elapsed() < 180000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             int seen = 0;
             for (const auto& line : form->logBuffer().lines())

@@ -39,9 +39,10 @@ int main(int argc, char** argv) {
         std::printf("arg[%d]=%s\n", i, argv[i]);
     const char* password = std::getenv("OSKELT_PASSWORD");
     std::printf("password=%s\n", password ? password : "(none)");
-    // The nice value is set right after the start; give it a moment (a loaded machine may take long).
+    // The nice value is set right after the start; give it up to two minutes (a loaded machine may take
+    // long).
     int nice = getpriority(PRIO_PROCESS, 0);
-    for (int i = 0; i < 2000 && nice != 19; ++i) {
+    for (int i = 0; i < 12000 && nice != 19; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         nice = getpriority(PRIO_PROCESS, 0);
     }

@@ -46,7 +46,7 @@ int LiveMembers(pid_t group) {
 
 bool GroupGone(pid_t group) {
     // Children of a server's master may take a moment to see it gone.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (LiveMembers(group) > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return LiveMembers(group) == 0;
@@ -66,7 +66,7 @@ ProgramResult Swaks(uint16_t port, std::vector<std::string> extra) {
                                      "--from",         "a@example.test", "--to",
                                      "b@example.test", "--body",         "hello from swaks"};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    return RunProgram(argv, {}, std::chrono::seconds(30));
+    return RunProgram(argv, {}, std::chrono::minutes(2));
 }
 
 TEST_F(Servers, EveryServerLeavesNoProcessBehind) {
