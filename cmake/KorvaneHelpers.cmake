@@ -24,8 +24,10 @@ function(korvane_gtest name)
     if(KORVANE_FUZZ)
         return()
     endif()
+    # ctest's own limit only ends a test that hangs: it lies beyond the minutes a test's own waits allow
+    # on a busy machine, so those waits report what they awaited first.
     if(NOT T_TIMEOUT)
-        set(T_TIMEOUT 120)
+        set(T_TIMEOUT 600)
     endif()
     add_executable(${name} ${T_SOURCES} ${KORVANE_SANITIZER_DEFAULTS})
     korvane_test_defaults(${name})
@@ -42,7 +44,7 @@ function(korvane_gtest name)
     endif()
     include(GoogleTest)
     gtest_discover_tests(${name}
-        DISCOVERY_TIMEOUT 60
+        DISCOVERY_TIMEOUT 300
         PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
 endfunction()
 
