@@ -9,12 +9,12 @@
 #include <future>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "CopyDataRecord.h"
 #include "DovecotPop3Server.h"
 #include "FakeSystemctl.h"
+#include "FolderWatch.h"
 #include "PrivateNetwork.h"
 #include "ProgramRun.h"
 #include "SmtpRecorderServer.h"
@@ -27,6 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// How long Korvane may take to start, to pull or to come to an end: only a fault reaches it.
+constexpr auto kLong = 2min;
 
 const std::string kNotice =
     "Korvane: no display can be reached; running headless on the offscreen platform (log entries go to "
@@ -62,9 +65,11 @@ TEST(KorvaneWithoutDisplay, TheOneShotPullMovesTheMailbox) {
     dovecot.mailbox().Add(Message(2));
     test::TempDir home;
 
+    // The pull's own time-out between two steps lies beyond the test's bound, which a server on loopback
+    // never comes near.
     const test::ProgramResult run =
-        test::RunProgram({KORVANE_BIN_DIR "/Korvane", "127.0.0.1", "anna", "geheim", "/t:20"},
-                         WithoutDisplay(home / "runtime"), 120s);
+        test::RunProgram({KORVANE_BIN_DIR "/Korvane", "127.0.0.1", "anna", "geheim", "/t:300"},
+                         WithoutDisplay(home / "runtime"), kLong);
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(Occurrences(run.err, kNotice), 1u) << run.err;
@@ -96,18 +101,34 @@ TEST(KorvaneWithoutDisplay, APlainStartRunsUntilTheServiceStopsIt) {
     environment.push_back("FAKE_SYSTEMCTL_UNITS=" + (home / "units").string());
     environment.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
 
+    const fs::path runtime = home / "runtime";
+    const fs::path channel = runtime / "korvane";
+    test::FolderWatch runtimeWatch(runtime);
     auto running =
-        std::async(std::launch::async, [&] { return test::RunProgram({program}, environment, 120s); });
+        std::async(std::launch::async, [&] { return test::RunProgram({program}, environment, kLong); });
 
-    // Its stop channel opens once the window's bindings are made; then "stop" goes to it.
-    const fs::path channel = home / "runtime" / "korvane";
+    // Its stop channel opens once the window's bindings are made: first its folder, then its socket,
+    // which appears under its name only once it listens. Then "stop" goes to it.
     std::size_t reached = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (reached == 0 && std::chrono::steady_clock::now() < deadline &&
-           running.wait_for(50ms) == std::future_status::timeout) {
+    if (runtimeWatch.waitUntil([&] { return fs::exists(channel); }, kLong)) {
+        test::FolderWatch channelWatch(channel);
+        const bool listening = channelWatch.waitUntil(
+            [&] {
+                for (const auto& entry : fs::directory_iterator(channel)) {
+                    if (IsListenerSocketName(entry.path().filename().string()))
+                        return true;
+                }
+                return false;
+            },
+            kLong);
         std::string problem;
-        if (const auto folder = PrepareChannelFolder(channel.string(), ::geteuid(), false, problem))
+        const auto folder = PrepareChannelFolder(channel.string(), ::geteuid(), false, problem);
+        if (listening && folder)
             reached = SendToEveryMainWindow(*folder, CommandRecord("stop"));
+        EXPECT_TRUE(listening) << "Korvane's stop channel never opened";
+        EXPECT_TRUE(folder) << problem;
+    } else {
+        ADD_FAILURE() << "Korvane never made its channel folder";
     }
     const test::ProgramResult run = running.get();
     EXPECT_EQ(reached, 1u) << run.err;

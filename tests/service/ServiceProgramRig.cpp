@@ -1,16 +1,21 @@
 #include "ServiceProgramRig.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "ChildExit.h"
+#include "Readable.h"
 #include "StartReport.h"
 #include "StopChannelFolder.h"
 
@@ -62,6 +67,10 @@ ServiceProgramRig::~ServiceProgramRig() {
         if (entry.path().filename().string().rfind("pid-", 0) == 0)
             ::kill(std::stoi(TempDir::read(entry.path())), SIGKILL);
     }
+    for (const int fd : formerOutputs_)
+        ::close(fd);
+    if (output_ >= 0)
+        ::close(output_);
 }
 
 pid_t ServiceProgramRig::start(const std::vector<std::string>& arguments, bool asService) {
@@ -95,16 +104,32 @@ pid_t ServiceProgramRig::spawn(const std::string& program, const std::vector<std
         envp.push_back(text.data());
     envp.push_back(nullptr);
 
+    // Standard output goes to a pipe, whose end tells when everything that inherited it has ended; the
+    // program's few words on it fit in the pipe, so it never waits for the rig to read them. Errors, where
+    // the sanitizers may say much, go to a file.
+    int outputPipe[2] = {-1, -1};
+    if (captureOutput && ::pipe2(outputPipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot make a pipe for " + program);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    const fs::path out = captureOutput ? root_ / "out" : fs::path("/dev/null");
+    if (captureOutput)
+        posix_spawn_file_actions_adddup2(&actions, outputPipe[1], 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const fs::path err = captureOutput ? root_ / "err" : fs::path("/dev/null");
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (captureOutput) {
+        ::close(outputPipe[1]);
+        if (output_ >= 0)
+            formerOutputs_.push_back(output_);
+        output_ = outputPipe[0];
+        outputText_.clear();
+        outputEnded_ = false;
+    }
     if (failed != 0)
         throw std::runtime_error("cannot start " + program);
     started_.push_back(pid);
@@ -112,7 +137,7 @@ pid_t ServiceProgramRig::spawn(const std::string& program, const std::vector<std
 }
 
 int ServiceProgramRig::run(const std::vector<std::string>& arguments) {
-    return waitForEnd(start(arguments, false), std::chrono::seconds(30)).value_or(-1);
+    return waitForEnd(start(arguments, false)).value_or(-1);
 }
 
 std::optional<int> ServiceProgramRig::waitForEnd(pid_t pid, std::chrono::milliseconds limit) {
@@ -147,24 +172,42 @@ StopChannelReceiver& ServiceProgramRig::receiver() {
     return *receiver_;
 }
 
+void ServiceProgramRig::takeWaitingCommands() {
+    StopChannelReceiver& channel = receiver();
+    for (const int connection : channel.acceptWaiting())
+        connections_.push_back(connection);
+    for (auto connection = connections_.begin(); connection != connections_.end();) {
+        const StopChannelReceiver::ReadOutcome outcome = channel.readFrom(*connection);
+        if (outcome.record)
+            heard_.push_back("dwData=" + std::to_string(outcome.record->dwData) +
+                             " data=" + outcome.record->data);
+        connection = outcome.finished ? connections_.erase(connection) : std::next(connection);
+    }
+}
+
 std::vector<std::string> ServiceProgramRig::commands(std::size_t count, std::chrono::milliseconds limit) {
-    std::vector<std::string> commands;
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (commands.size() < count) {
+    for (takeWaitingCommands(); heard_.size() < count; takeWaitingCommands()) {
+        std::vector<pollfd> watched{{receiver().listeningDescriptor(), POLLIN, 0}};
+        for (const int connection : connections_)
+            watched.push_back({connection, POLLIN, 0});
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        const auto record = left.count() > 0 ? receiver().waitForRecord(left) : std::nullopt;
-        if (!record)
+        if (left.count() <= 0)
             break;
-        commands.push_back("dwData=" + std::to_string(record->dwData) + " data=" + record->data);
+        ::poll(watched.data(), watched.size(), static_cast<int>(left.count()));
     }
+    const auto taken = static_cast<std::ptrdiff_t>(std::min(count, heard_.size()));
+    std::vector<std::string> commands(heard_.begin(), heard_.begin() + taken);
+    heard_.erase(heard_.begin(), heard_.begin() + taken);
     return commands;
 }
 
 std::vector<std::string> ServiceProgramRig::commandsLeft() {
-    // What was sent already waits in the socket, so each record shows at once; the short limit only
-    // ends the last look, when nothing is left.
-    return commands(SIZE_MAX, std::chrono::milliseconds(200));
+    takeWaitingCommands();
+    std::vector<std::string> commands(heard_.begin(), heard_.end());
+    heard_.clear();
+    return commands;
 }
 
 std::vector<std::string> ServiceProgramRig::reportLines(std::size_t atLeast,
@@ -174,7 +217,28 @@ std::vector<std::string> ServiceProgramRig::reportLines(std::size_t atLeast,
 
 std::vector<std::string> ServiceProgramRig::reportLines(const std::string& report,
                                                         std::size_t atLeast) const {
-    return WaitForReportLines(root_ / report, atLeast);
+    return WaitForReportLines(root_ / report, atLeast, kLong);
+}
+
+bool ServiceProgramRig::waitUntilAllItStartedEnded(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!outputEnded_ && output_ >= 0) {
+        if (!WaitUntilReadable(output_, deadline))
+            return false;
+        char buffer[4096];
+        const ssize_t got = ::read(output_, buffer, sizeof buffer);
+        if (got > 0)
+            outputText_.append(buffer, static_cast<std::size_t>(got));
+        else if (got == 0 || errno != EINTR)
+            outputEnded_ = true;
+    }
+    return true;
+}
+
+std::string ServiceProgramRig::output() {
+    if (!waitUntilAllItStartedEnded())
+        ADD_FAILURE() << "the service program, or something it started, still holds its output open";
+    return outputText_;
 }
 
 }  // namespace korvane::test

@@ -103,7 +103,8 @@ TEST(ServiceProgram, WithoutMainProgramOrWindowTheServiceStillRunsAndStops) {
     EXPECT_EQ(rig.waitForEnd(service), 0);
     EXPECT_TRUE(rig.waitUntilStopping(0ms));
     EXPECT_EQ(rig.managerHeard(), (Lines{"READY=1", "STATUS=Paused", "STATUS=", "STOPPING=1"}));
-    EXPECT_TRUE(rig.reportLines(1, 100ms).empty());
+    ASSERT_TRUE(rig.waitUntilAllItStartedEnded()) << "something the service started still runs";
+    EXPECT_TRUE(rig.reportSoFar().empty());
 }
 
 TEST(ServiceProgram, StartedByHandItEndsAtOnceAndStillSendsStop) {
@@ -113,7 +114,8 @@ TEST(ServiceProgram, StartedByHandItEndsAtOnceAndStillSendsStop) {
     EXPECT_NE(rig.errors().find("not started by the service manager"), std::string::npos) << rig.errors();
     EXPECT_EQ(rig.commandsLeft(), Lines{kStop});
     EXPECT_TRUE(rig.managerHeard().empty());
-    EXPECT_TRUE(rig.reportLines(1, 100ms).empty());
+    ASSERT_TRUE(rig.waitUntilAllItStartedEnded()) << "something the service program started still runs";
+    EXPECT_TRUE(rig.reportSoFar().empty());
 }
 
 // --- Every Korvane of the user hears the service -----------------------------------------------------
@@ -232,7 +234,8 @@ TEST_P(ServiceInstallTest, RegistersAndStartsTheServiceAndSendsNoStop) {
     EXPECT_TRUE(rig.systemctl().lingering());
     EXPECT_EQ(rig.errors(), "");
     EXPECT_TRUE(rig.commandsLeft().empty());
-    EXPECT_TRUE(rig.reportLines(1, 100ms).empty());
+    // Its output, read whole above, ended only with whatever it started.
+    EXPECT_TRUE(rig.reportSoFar().empty());
     // The unit as written, read by the real service manager.
     const test::UnitVerdict verdict = test::VerifyUnitFile(rig.unitFile());
     if (!verdict.managerCouldRun)
@@ -254,15 +257,21 @@ TEST(ServiceProgram, TheServiceItInstallsOpensTheMainProgramOnce) {
     const Lines lines = rig.reportLines(2);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(ReportValue(lines[0], "marker"), "1");
+    EXPECT_EQ(ReportValue(lines[0], "unit"), "KorvaneSVC.service") << "not opened by the service";
 
     // Stopping the service through the service manager ends the main program.
     ::setenv("FAKE_SYSTEMCTL_DIR", rig.systemctl().folder().c_str(), 1);
     ::setenv("FAKE_SYSTEMCTL_UNITS", rig.unitFile().parent_path().c_str(), 1);
-    RunCaptured({test::FakeSystemctl::Program(), "--user", "stop", "--no-block", "KorvaneSVC.service"}, 10s);
+    RunCaptured({test::FakeSystemctl::Program(), "--user", "stop", "--no-block", "KorvaneSVC.service"},
+                ServiceProgramRig::kLong);
     ASSERT_TRUE(rig.waitUntilStopping());
-    // By now a main program that the installing run opened as well would have told of its start.
-    const Lines ended = rig.reportLines(3);
+    ASSERT_EQ(rig.reportLines(3).size(), 3u);
+    // A main program that the installing run opened as well would hold that run's output until it had
+    // heard the stop too, and would have told of its start by then.
+    ASSERT_TRUE(rig.waitUntilAllItStartedEnded()) << "something the installing run started still runs";
+    const Lines ended = rig.reportSoFar();
     ASSERT_EQ(ended.size(), 3u);
+    EXPECT_EQ(ReportValue(ended[0], "unit"), "KorvaneSVC.service") << "not opened by the service";
     EXPECT_EQ(ended[2], kStopReceived);
 }
 

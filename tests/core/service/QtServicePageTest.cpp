@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
-#include <thread>
 
 #include "CapturedCommand.h"
 #include "FakeBackgroundWork.h"
 #include "FakeParts.h"
 #include "FakeServiceBackend.h"
 #include "FakeSystemctl.h"
+#include "FolderWatch.h"
 #include "QtBackgroundWork.h"
 #include "QtServicePage.h"
 #include "QtTerminateRequest.h"
@@ -31,6 +31,10 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 
+// How long a wait here may last: what it waits for comes at once or after a program's start, so only a
+// fault reaches it.
+constexpr auto kLong = 2min;
+
 // The real main window from fakes, with the service control bound to it as the program binds it.
 class QtServicePageTest : public ::testing::Test {
 protected:
@@ -45,7 +49,7 @@ protected:
         parts.programFolder = temp_.path().string();
         parts.serviceProgram = serviceProgram_;
         parts.runProgram = [this](const std::vector<std::string>& argv) {
-            return RunCaptured(argv, 60s, runEnvironment_);
+            return RunCaptured(argv, kLong, runEnvironment_);
         };
         parts.terminate = [this] { ++terminations_; };
         page_ = std::make_unique<ServicePage>(parts);
@@ -58,7 +62,7 @@ protected:
         temp_.write("KorvaneSVC.service", "[Service]\nExecStart=\"/opt/k/Korvane_svc\"\n");
         ServicePageParts parts;
         parts.backend = std::make_shared<SystemdUserBackend>(
-            SystemdUserBackend::Options{test::FakeSystemctl::Program(), temp_.path().string(), 30s});
+            SystemdUserBackend::Options{test::FakeSystemctl::Program(), temp_.path().string(), kLong});
         parts.background = &background_;
         parts.dialogs = &fakes_.dialogs;
         parts.language = &fakes_.language;
@@ -88,14 +92,16 @@ protected:
         return {button("ToolButton1")->isEnabled(), button("ToolButton3")->isEnabled(),
                 button("ToolButton5")->isEnabled(), button("ToolButton4")->isEnabled()};
     }
-    // Runs the window's events until `done` holds or two minutes pass.
+    // Runs the window's events until `done` holds, asking it again after each event rather than at
+    // intervals: what it waits for comes as an event (a click, an answer handed over from the background,
+    // a record on the channel). Gives up after kLong.
     template <typename Condition>
     bool processEventsUntil(Condition done) {
-        const auto deadline = std::chrono::steady_clock::now() + 2min;
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            QApplication::processEvents();
-            std::this_thread::sleep_for(5ms);
-        }
+        QTimer limit;
+        limit.setSingleShot(true);
+        limit.start(kLong);
+        while (!done() && limit.isActive())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         return done();
     }
 
@@ -172,7 +178,7 @@ TEST_F(QtServicePageTest, TheServicesStopArrivesOnTheWindowsThread) {
     EXPECT_TRUE(processEventsUntil([this] {
         fakeBackground_.runAll();
         return terminations_ > 0;
-    }));
+    })) << "the window never took the stop";
     EXPECT_EQ(terminations_, 1);
 }
 
@@ -190,23 +196,25 @@ TEST_F(QtServicePageTest, TheTerminateRequestEndsTheLoopWithoutTheClosing) {
 
 // --- The service manager takes its time -------------------------------------------------------------
 
-// With a service manager that takes 10 s to answer, the settings page shows "???" and the window goes on
-// taking its events: a click on another page is handled while the question is still out. The answer is
-// shown when it comes.
+// With a service manager that answers only when the test lets it, the settings page shows "???" and the
+// window goes on taking its events: a click on another page is handled while the question is still out.
+// The answer is shown when it comes.
 TEST_F(QtServicePageTest, ThePageStaysResponsiveWhileTheServiceManagerTakesItsTime) {
     test::FakeSystemctl systemctl;
     systemctl.setActiveState("KorvaneSVC.service", "active");
-    systemctl.setSlow("show", 10);
+    systemctl.setSlow("show", 600);  // longer than the test waits for anything: it is released below
+    test::FolderWatch asked(systemctl.folder());
     bindToTheUsersManager(systemctl);
 
     showSettingsPage();
-    ASSERT_TRUE(processEventsUntil([&] { return systemctl.waiting("show"); }));
+    ASSERT_TRUE(asked.waitUntil([&] { return systemctl.waiting("show"); }, kLong))
+        << "the page never asked the service manager";
     bool clicked = false;
     QTimer::singleShot(0, &form_, [&] {
         tabs()->setCurrentIndex(0);  // the user turns to another page
         clicked = true;
     });
-    EXPECT_TRUE(processEventsUntil([&] { return clicked; }));
+    EXPECT_TRUE(processEventsUntil([&] { return clicked; })) << "the click was not taken";
     EXPECT_EQ(tabs()->currentIndex(), 0);
     EXPECT_EQ(panel()->text().toStdString(), "???");
     EXPECT_EQ(systemctl.calls(),
@@ -214,7 +222,7 @@ TEST_F(QtServicePageTest, ThePageStaysResponsiveWhileTheServiceManagerTakesItsTi
                   "--user show --property=LoadState,ActiveState,StatusText KorvaneSVC.service"});
 
     systemctl.release();
-    EXPECT_TRUE(processEventsUntil([&] { return panel()->text() == "T78"; }));
+    EXPECT_TRUE(processEventsUntil([&] { return panel()->text() == "T78"; })) << "the answer was not shown";
     EXPECT_EQ(systemctl.calls().size(), 1u);
 }
 
@@ -226,7 +234,8 @@ TEST_F(QtServicePageTest, APausedServiceShowsAsNotStarted) {
     systemctl.setStatusText("KorvaneSVC.service", "Paused");
     bindToTheUsersManager(systemctl);
     showSettingsPage();
-    EXPECT_TRUE(processEventsUntil([&] { return panel()->text() == "T79"; }));
+    EXPECT_TRUE(processEventsUntil([&] { return panel()->text() == "T79"; }))
+        << "shown instead: " << panel()->text().toStdString();
     EXPECT_EQ(buttonsEnabled(), (std::vector<bool>{false, true, false, true}));
 }
 
@@ -290,7 +299,8 @@ TEST_P(QtServiceOutcomeTest, TheServiceProgramsOwnWordsAreShownInTheBox) {
     }
 
     button(c.button)->click();
-    ASSERT_TRUE(processEventsUntil([&] { return !fakes_.dialogs.shown.empty(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !fakes_.dialogs.shown.empty(); }))
+        << "no box came after the service program's run";
     const auto& box = fakes_.dialogs.shown[0];
     std::string text = c.text;
     if (const auto at = text.find("{units}"); at != std::string::npos)
@@ -306,7 +316,7 @@ TEST_P(QtServiceOutcomeTest, TheServiceProgramsOwnWordsAreShownInTheBox) {
         EXPECT_EQ(fakes_.dialogs.shown[1].text, "T131");
     } else if (!c.ends) {
         // The window stays and shows the state afresh.
-        EXPECT_TRUE(processEventsUntil([&] { return panel()->text() != "???"; }));
+        EXPECT_TRUE(processEventsUntil([&] { return panel()->text() != "???"; })) << "the state never came";
         EXPECT_EQ(panel()->text().toStdString(), c.installed ? "T78" : "T80");
         EXPECT_EQ(fakes_.dialogs.shown.size(), 1u);
         EXPECT_TRUE(form_.isVisible());

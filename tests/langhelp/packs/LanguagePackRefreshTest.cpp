@@ -7,6 +7,7 @@
 #include "CurlHttpClient.h"
 #include "LanguagePackListing.h"
 #include "LocalHttpServer.h"
+#include "LoopbackHttpSettings.h"
 #include "TempDir.h"
 #include "TestPacks.h"
 
@@ -36,7 +37,7 @@ protected:
     NullMessagePump pump;
     Lang lang{folder.path(), pump};
     LanguagePackListing listing{lang, pump, {server.host(), "127.0.0.1"}, [] {
-                                    return std::make_unique<CurlHttpClient>(WebHttpSettings());
+                                    return std::make_unique<CurlHttpClient>(test::LoopbackHttpSettings());
                                 }};
     NoBox box;
     std::vector<std::string> languageList;
@@ -62,7 +63,7 @@ TEST_F(LanguagePackRefresh, AnErrorStatusKeepsThePackListedAndReachesTheCaller) 
 TEST_F(LanguagePackRefresh, AServerThatIsNotThereIsAnErrorToo) {
     LanguagePackListing offline{
         lang, pump, {"127.0.0.1:" + std::to_string(test::FreeLoopbackPort()), "x"}, [] {
-            return std::make_unique<CurlHttpClient>(WebHttpSettings());
+            return std::make_unique<CurlHttpClient>(test::LoopbackHttpSettings());
         }};
     offline.bind(box);
     EXPECT_THROW(offline.GetLanguagePacks(true, languageList), HttpError);

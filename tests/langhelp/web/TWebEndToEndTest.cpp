@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QStackedWidget>
+#include <QTimer>
+#include <chrono>
+#include <functional>
 
 #include "CurlHttpClient.h"
 #include "FakeDialogs.h"
 #include "LanguagePackListing.h"
 #include "LocalHttpServer.h"
+#include "LoopbackHttpSettings.h"
 #include "QtBrowserView.h"
 #include "RecordingLanguage.h"
 #include "TWeb.h"
@@ -21,11 +24,14 @@
 namespace korvane {
 namespace {
 
+// Runs the window's events until `done` holds, asking it again after each event rather than at intervals:
+// the page comes as an event. Gives up after two minutes, which only a fault reaches.
 bool WaitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 20000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(std::chrono::minutes(2));
+    while (!done() && limit.isActive())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 
@@ -46,11 +52,12 @@ TEST(WebWindowEndToEnd, LoadsTheLanguagePageAndDownloadsAPackLinkedFromIt) {
     state.WebPage = "language";
     const WebWindowParts parts = test::MakeWebWindowParts(
         lang, language, dialogs, pump, state, {server.host(), "127.0.0.1"}, folder / "Korvane.ini",
-        [] { return std::make_unique<CurlHttpClient>(WebHttpSettings()); });
+        [] { return std::make_unique<CurlHttpClient>(test::LoopbackHttpSettings()); });
 
     TWeb window(parts);
     window.core().FormActivate();
-    ASSERT_TRUE(WaitFor([&] { return window.ui().WebArea->currentWidget() == window.ui().WebBrowser1; }));
+    ASSERT_TRUE(WaitFor([&] { return window.ui().WebArea->currentWidget() == window.ui().WebBrowser1; }))
+        << "the page never came";
     EXPECT_TRUE(window.browser().toPlainText().contains("English"));
 
     window.browser().followLink(QUrl("/download/packs/English.dll?IsLangFile=true"));

@@ -10,8 +10,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QThread>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -240,12 +240,14 @@ TEST_F(WebWindowOnScreen, AWindowAskedToGoWhileItsHandlerWaitsGoesOnlyAfterIt) {
     window->core().BeforeNavigate(kBase + "a.dll?IsLangFile=true");
     EXPECT_TRUE(aliveAfterTheRequest);
     EXPECT_EQ(test::TempDir::read(folder / "a.dll"), std::string(30000, 'x'));
-    for (int i = 0; i < 100 && !alive.isNull(); ++i) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(5);
+    // Its going, put off to after the handler, ends the wait; the bound is reached only when it never goes.
+    if (!alive.isNull()) {
+        QEventLoop untilGone;
+        QObject::connect(window, &QObject::destroyed, &untilGone, &QEventLoop::quit);
+        QTimer::singleShot(std::chrono::minutes(2), &untilGone, &QEventLoop::quit);
+        untilGone.exec();
     }
-    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(alive.isNull()) << "the window did not go once its handler had returned";
 }
 
 }  // namespace

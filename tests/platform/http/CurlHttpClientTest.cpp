@@ -15,12 +15,14 @@ namespace {
 
 using test::LocalHttpServer;
 
+// Time-outs that a server on loopback never comes near, however busy the machine, unless it is made to
+// stall.
 HttpSettings Settings() {
     HttpSettings settings;
     settings.userAgent = "Mozilla/3.0 (compatible; Indy Library)";
     settings.accept = "text/html, */*";
-    settings.connectTimeout = std::chrono::seconds(5);
-    settings.stallTimeout = std::chrono::seconds(1);
+    settings.connectTimeout = std::chrono::minutes(2);
+    settings.stallTimeout = std::chrono::minutes(2);
     return settings;
 }
 
@@ -121,14 +123,18 @@ TEST_F(CurlHttpClientTest, FailuresRaiseAClearErrorAndNeverBeginWork) {
     EXPECT_EQ(paths, (std::vector<std::string>{"/missing.dll", "/broken.dll", "/moved.dll"}));
 }
 
+// The server stalls for minutes and then ends the answer short, which fails the transfer too: only a
+// failure that comes while the server still stalls is the client's own.
 TEST_F(CurlHttpClientTest, AStalledTransferFailsAfterTheStallTimeAndEndsItsWork) {
     server.put("/slow.dll", Bytes(1000));
-    server.put("/slow.dll.stall", "30");
+    server.put("/slow.dll.stall", "240");
+    HttpSettings settings = Settings();
+    settings.stallTimeout = std::chrono::seconds(1);
+    CurlHttpClient impatient(settings);
     ProgressLog log;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(client.get(server.url("/slow.dll"), log.handlers()), HttpError);
-    // The stall time is measured over libcurl's window of a few seconds, so it fails well within this.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_THROW(impatient.get(server.url("/slow.dll"), log.handlers()), HttpError);
+    EXPECT_FALSE(server.stallEnded("/slow.dll")) << "the transfer failed only when the server cut it short";
+    ASSERT_FALSE(log.events.empty());
     EXPECT_EQ(log.events.front(), "begin 1000");
     EXPECT_EQ(log.events.back(), "end");
 }

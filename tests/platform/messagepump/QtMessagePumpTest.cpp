@@ -22,17 +22,24 @@ struct Posted {
 // Events pending at a call run, unless the pump looked less than its interval ago; then they run at the
 // first call after the interval.
 TEST(QtMessagePump, RunsPendingEventsAtMostOncePerInterval) {
-    QtMessagePump pump(200ms);
-    pump.run();
+    // An interval that no load can outlast between two calls in a row.
+    QtMessagePump patient(10min);
+    patient.run();
     Posted early;
-    pump.run();
+    patient.run();
     EXPECT_FALSE(early.ran);
 
-    const auto start = std::chrono::steady_clock::now();
-    while (!early.ran && std::chrono::steady_clock::now() - start < 10s)
-        pump.run();
+    // Time measured from before the look only grows with load, so it is never short of the interval.
+    const auto interval = 200ms;
+    QtMessagePump pump(interval);
+    const auto beforeTheLook = std::chrono::steady_clock::now();
+    pump.run();
     EXPECT_TRUE(early.ran);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+    Posted late;
+    while (!late.ran && std::chrono::steady_clock::now() - beforeTheLook < 2min)
+        pump.run();
+    ASSERT_TRUE(late.ran) << "no call ran the event once the interval had passed";
+    EXPECT_GE(std::chrono::steady_clock::now() - beforeTheLook, interval);
 }
 
 TEST(QtMessagePump, WithoutAnIntervalEveryCallRunsThem) {

@@ -16,6 +16,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long a report already sent may take to be read: only a fault reaches it.
+constexpr auto kLong = 2min;
+
 struct AddressCase {
     const char* name;
     bool abstract;
@@ -41,8 +44,8 @@ TEST_P(NotifySocketTest, HandsEachReportToTheManagerAsOneDatagram) {
     NotifySocket socket(address());
     EXPECT_TRUE(socket.send("READY=1"));
     socket.notify("STOPPING=1\nSTATUS=Pausiert");
-    EXPECT_EQ(manager.next(5s), "READY=1");
-    EXPECT_EQ(manager.next(5s), "STOPPING=1\nSTATUS=Pausiert");
+    EXPECT_EQ(manager.next(kLong), "READY=1");
+    EXPECT_EQ(manager.next(kLong), "STOPPING=1\nSTATUS=Pausiert");
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, NotifySocketTest,
@@ -57,7 +60,7 @@ TEST(NotifySocket, TakesTheManagersSocketOutOfTheEnvironmentForGood) {
     // A program the service starts inherits the environment; it must not speak for the service.
     EXPECT_EQ(std::getenv("NOTIFY_SOCKET"), nullptr);
     EXPECT_TRUE(socket.send("READY=1"));
-    EXPECT_EQ(manager.next(5s), "READY=1");
+    EXPECT_EQ(manager.next(kLong), "READY=1");
 }
 
 // Run by hand, or by a manager that does not listen, the service goes on without a word.

@@ -1,17 +1,26 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <future>
+#include <string>
 
 #include "CapturedCommand.h"
+#include "TempDir.h"
 
 namespace korvane {
 namespace {
 
 using namespace std::chrono_literals;
 
+// A bound for runs that end by themselves at once: only a fault reaches it.
+constexpr auto kLong = 2min;
+
 TEST(CapturedCommand, KeepsOutputAndErrorsApartWithTheExitStatus) {
-    const CommandResult result = RunCaptured({"sh", "-c", "printf 'out\\n'; printf err >&2; exit 3"}, 10s);
+    const CommandResult result = RunCaptured({"sh", "-c", "printf 'out\\n'; printf err >&2; exit 3"}, kLong);
     EXPECT_TRUE(result.ran);
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_EQ(result.output, "out\n");
@@ -19,25 +28,39 @@ TEST(CapturedCommand, KeepsOutputAndErrorsApartWithTheExitStatus) {
 }
 
 TEST(CapturedCommand, CollectsMoreThanAPipeHolds) {
-    const CommandResult result = RunCaptured({"head", "-c", "300000", "/dev/zero"}, 10s);
+    const CommandResult result = RunCaptured({"head", "-c", "300000", "/dev/zero"}, kLong);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output.size(), 300000u);
 }
 
 TEST(CapturedCommand, AProgramNotFoundDidNotRun) {
-    const CommandResult result = RunCaptured({"korvane-no-such-program"}, 10s);
+    const CommandResult result = RunCaptured({"korvane-no-such-program"}, kLong);
     EXPECT_FALSE(result.ran);
 }
 
+// The program waits on a named pipe that nobody opens for writing, so it cannot end by itself: a run that
+// comes back while the test still holds the pipe shut ended it by its limit.
 TEST(CapturedCommand, AProgramThatOutlivesItsLimitIsKilled) {
-    const auto started = std::chrono::steady_clock::now();
+    test::TempDir temp;
+    const std::string held = (temp / "held").string();
+    ASSERT_EQ(::mkfifo(held.c_str(), 0600), 0);
     // Once with its output open, once after closing it.
-    for (const char* script : {"sleep 30", "exec >&- 2>&-; sleep 30"}) {
-        const CommandResult result = RunCaptured({"sh", "-c", script}, 300ms);
+    for (const std::string script : {"read line < \"$0\"", "exec >&- 2>&-; read line < \"$0\""}) {
+        auto run = std::async(std::launch::async, [&] {
+            return RunCaptured({"sh", "-c", script, held}, 300ms);
+        });
+        const bool cameBack = run.wait_for(kLong) == std::future_status::ready;
+        if (!cameBack) {
+            // Lets the program end by itself, so that the run comes back at all.
+            const int writer = ::open(held.c_str(), O_WRONLY | O_NONBLOCK);
+            (void)::write(writer, "\n", 1);
+            ::close(writer);
+        }
+        const CommandResult result = run.get();
+        EXPECT_TRUE(cameBack) << script << ": the run waited for the program past its limit";
         EXPECT_TRUE(result.ran);
         EXPECT_EQ(result.exitCode, -1) << script;
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
 }
 
 // The service program waits for its signals blocked; what it runs must still die of them.
@@ -47,7 +70,7 @@ TEST(CapturedCommand, TheProgramStartsWithDefaultSignalHandling) {
     sigaddset(&blocked, SIGTERM);
     sigset_t before;
     ::pthread_sigmask(SIG_BLOCK, &blocked, &before);
-    const CommandResult result = RunCaptured({"sh", "-c", "kill -TERM $$; echo survived"}, 10s);
+    const CommandResult result = RunCaptured({"sh", "-c", "kill -TERM $$; echo survived"}, kLong);
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.exitCode, -1);

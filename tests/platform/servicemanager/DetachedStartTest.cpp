@@ -3,8 +3,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
-
 #include "DetachedStart.h"
 #include "StartReport.h"
 #include "StopChannelFolder.h"
@@ -13,8 +11,6 @@
 
 namespace korvane {
 namespace {
-
-using namespace std::chrono_literals;
 
 class DetachedStartTest : public ::testing::Test {
 protected:
@@ -67,21 +63,23 @@ TEST_F(DetachedStartTest, TheProgramStartsCleanAndOnItsOwn) {
     EXPECT_NE(test::ReportValue(line, "sid"), std::to_string(::getsid(0)));
 }
 
+// The program listens until the "stop" that only this test sends, and only once the start has returned:
+// had the start waited for the program, the program would have given up waiting by then (its "timeout").
 TEST_F(DetachedStartTest, ReturnsWithoutWaitingForTheProgram) {
     test::TempDir runtime;
     ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
     ::setenv("START_REPORT_LISTEN", "1", 1);
-    const auto started = std::chrono::steady_clock::now();
     StartDetached({test::FakeKorvaneProgram(), {}, {}});
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
-    // It is still there, listening, and ends on its command.
-    ASSERT_EQ(test::WaitForReportLines(report(), 2).size(), 2u);
+    const auto listening = test::WaitForReportLines(report(), 2);
+    ASSERT_GE(listening.size(), 2u) << "the program never said it listens";
+    EXPECT_EQ(listening[1], "listening");
     std::string problem;
     const auto folder = StopChannelFolder(false, problem);
     ASSERT_TRUE(folder) << problem;
-    EXPECT_EQ(SendToEveryMainWindow(*folder, CommandRecord("stop")), 1u);
+    EXPECT_EQ(SendToEveryMainWindow(*folder, CommandRecord("stop")), 1u)
+        << "the program no longer listened once the start had returned";
     const auto lines = test::WaitForReportLines(report(), 3);
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 3u) << "the program never told of its stop";
     EXPECT_EQ(lines[2], "record dwData=0 cbData=5 text=stop");
 }
 

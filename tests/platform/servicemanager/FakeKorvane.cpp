@@ -1,7 +1,8 @@
 // Plays the main program for the tests of starting programs and of the service program: appends one line
 // to $START_REPORT telling how it was started, and with $START_REPORT_LISTEN set listens on the "stop"
-// channel like the main window, reporting each record, until it receives "stop" (or 20 seconds pass). A
-// SIGTERM while it listens ends it as File/Exit ends the main program: it reports "ended" and leaves.
+// channel like the main window, reporting each record, until it receives "stop". A SIGTERM while it
+// listens ends it as File/Exit ends the main program: it reports "ended" and leaves. One that hears
+// neither gives up after three minutes, longer than any test waits for it, and reports "timeout".
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
     Report("start pid=" + std::to_string(::getpid()) + " ppid=" + std::to_string(::getppid()) +
            " sid=" + std::to_string(::getsid(0)) + " args=" + std::to_string(argc - 1) + ":" + arguments +
            " marker=" + Variable(korvane::names::kServiceLaunchMarker) +
-           " platform=" + Variable("QT_QPA_PLATFORM") + " stdin-empty=" + (StdinIsEmpty() ? "1" : "0") +
+           " unit=" + Variable("FAKE_SYSTEMCTL_STARTED") + " platform=" + Variable("QT_QPA_PLATFORM") +
+           " stdin-empty=" + (StdinIsEmpty() ? "1" : "0") +
            " extra-fds=" + std::to_string(ExtraDescriptors()) + " " + SignalHandling());
     if (std::getenv("START_REPORT_LISTEN") == nullptr)
         return 0;
@@ -102,8 +104,10 @@ int main(int argc, char** argv) {
         {
             korvane::StopChannelReceiver receiver(*folder);
             Report("listening");
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
             while (endRequested == 0 && std::chrono::steady_clock::now() < deadline) {
+                // Short looks, since a SIGTERM does not end the receiver's wait: only how soon it is
+                // noticed depends on them.
                 const auto record = receiver.waitForRecord(std::chrono::milliseconds(200));
                 if (!record)
                     continue;

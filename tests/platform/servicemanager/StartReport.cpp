@@ -1,22 +1,37 @@
 #include "StartReport.h"
 
 #include <fstream>
-#include <thread>
+
+#include "FolderWatch.h"
 
 namespace korvane::test {
 
+namespace {
+
+// Only whole lines: one being written as the report is read is left for the next look.
+std::vector<std::string> ReportLines(const std::filesystem::path& report) {
+    std::vector<std::string> lines;
+    std::ifstream in(report);
+    std::string line;
+    while (std::getline(in, line) && !in.eof())
+        lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
 std::vector<std::string> WaitForReportLines(const std::filesystem::path& report, std::size_t count,
                                             std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        std::vector<std::string> lines;
-        std::ifstream in(report);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        if (lines.size() >= count || std::chrono::steady_clock::now() >= deadline)
-            return lines;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    std::vector<std::string> lines;
+    // The report's folder, not the report: it may not exist yet, and each line is a new opening of it.
+    FolderWatch(report.parent_path())
+        .waitUntil(
+            [&] {
+                lines = ReportLines(report);
+                return lines.size() >= count;
+            },
+            limit);
+    return lines;
 }
 
 std::string ReportValue(const std::string& line, const std::string& key) {

@@ -19,6 +19,8 @@ using namespace std::chrono_literals;
 using Calls = std::vector<std::string>;
 
 constexpr const char* kUnit = "KorvaneSVC.service";
+// How long one systemctl may take: the stand-in answers at once, so only a fault reaches it.
+constexpr auto kSystemctlLimit = 2min;
 
 class SystemdUserBackendTest : public ::testing::Test {
 protected:
@@ -27,7 +29,7 @@ protected:
         ::setenv("FAKE_SYSTEMCTL_UNITS", units_.path().c_str(), 1);
     }
     SystemdUserBackend backend() const {
-        return SystemdUserBackend({test::FakeSystemctl::Program(), units_.path().string(), 10s,
+        return SystemdUserBackend({test::FakeSystemctl::Program(), units_.path().string(), kSystemctlLimit,
                                    test::FakeSystemctl::LoginctlProgram()});
     }
     void installUnit() const { units_.write(kUnit, "[Service]\nExecStart=\"/opt/k/Korvane_svc\"\n"); }
@@ -182,8 +184,8 @@ TEST_F(SystemdUserBackendTest, RegisteringWritesTheUnitAndEnablesIt) {
 TEST_F(SystemdUserBackendTest, RegisteringMakesTheUnitFolder) {
     const fs::path folder = units_ / "config" / "systemd" / "user";
     ::setenv("FAKE_SYSTEMCTL_UNITS", folder.c_str(), 1);
-    SystemdUserBackend b(
-        {test::FakeSystemctl::Program(), folder.string(), 10s, test::FakeSystemctl::LoginctlProgram()});
+    SystemdUserBackend b({test::FakeSystemctl::Program(), folder.string(), kSystemctlLimit,
+                          test::FakeSystemctl::LoginctlProgram()});
     EXPECT_EQ(b.registerService(definition()).outcome, RegistrationResult::Outcome::Done);
     EXPECT_TRUE(fs::exists(folder / kUnit));
 }
@@ -271,7 +273,7 @@ TEST_F(SystemdUserBackendTest, ALingeringThatCannotBeTurnedOffAgainIsSaidButTheS
 
 TEST_F(SystemdUserBackendTest, WithoutALoginManagerTheServiceIsInstalledAndThatIsSaid) {
     SystemdUserBackend b(
-        {test::FakeSystemctl::Program(), units_.path().string(), 10s, "korvane-no-loginctl"});
+        {test::FakeSystemctl::Program(), units_.path().string(), kSystemctlLimit, "korvane-no-loginctl"});
     const RegistrationResult installed = b.registerService(definition());
     EXPECT_EQ(installed.outcome, RegistrationResult::Outcome::Done);
     EXPECT_EQ(

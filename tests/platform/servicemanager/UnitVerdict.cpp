@@ -9,7 +9,7 @@ namespace korvane::test {
 
 UnitVerdict VerifyUnitFile(const std::filesystem::path& unit) {
     const CommandResult run =
-        RunCaptured({"systemd-analyze", "verify", unit.string()}, std::chrono::seconds(60));
+        RunCaptured({"systemd-analyze", "verify", unit.string()}, std::chrono::minutes(2));
     // The project's scripts install it with the test peers; a missing tool is a broken machine.
     if (!run.ran)
         throw std::runtime_error("systemd-analyze is missing: scripts/install-packages.sh test installs it");

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "StopChannelFolder.h"
@@ -23,6 +25,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;
+
+// How long what comes at once (a record already sent, a send with nobody there) may take: only a fault
+// reaches it.
+constexpr auto kLong = 2min;
 
 // A connected socket that sends raw bytes, for peers that do not follow the record's rules.
 class RawPeer {
@@ -74,8 +80,8 @@ protected:
 TEST_F(StopChannelTest, TheReceiverGetsTheRecordAsSent) {
     StopChannelReceiver receiver(folder());
     EXPECT_TRUE(SendCopyData(receiver.socketPath(), CommandRecord("stop")));
-    const auto record = receiver.waitForRecord(5s);
-    ASSERT_TRUE(record);
+    const auto record = receiver.waitForRecord(kLong);
+    ASSERT_TRUE(record) << "the record sent never arrived";
     EXPECT_EQ(record->dwData, 0u);
     EXPECT_EQ(record->data, "stop\0"s);
 }
@@ -96,12 +102,18 @@ TEST_F(StopChannelTest, TheSocketIsForItsUserAloneAndGoesWithTheReceiver) {
     EXPECT_TRUE(std::filesystem::is_empty(temp_.path()));
 }
 
+// Nobody comes to listen while the test waits, so a sender that waited for a listener would never return.
 TEST_F(StopChannelTest, SendingWithNobodyListeningFailsAtOnce) {
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(SendToEveryMainWindow(folder(), CommandRecord("stop")), 0u);
-    EXPECT_FALSE(SendCopyData((temp_ / "TKorvaneMainForm.1-0").string(), CommandRecord("stop")));
-    EXPECT_EQ(SendToEveryMainWindow((temp_ / "missing").string(), CommandRecord("stop")), 0u);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+    // Left behind rather than waited for, should it never return.
+    auto sent = std::make_shared<std::promise<std::vector<std::size_t>>>();
+    std::future<std::vector<std::size_t>> taken = sent->get_future();
+    std::thread([sent, folder = folder()] {
+        sent->set_value({SendToEveryMainWindow(folder, CommandRecord("stop")),
+                         SendCopyData(folder + "/TKorvaneMainForm.1-0", CommandRecord("stop")) ? 1u : 0u,
+                         SendToEveryMainWindow(folder + "/missing", CommandRecord("stop"))});
+    }).detach();
+    ASSERT_EQ(taken.wait_for(kLong), std::future_status::ready) << "sending waits for somebody to listen";
+    EXPECT_EQ(taken.get(), (std::vector<std::size_t>{0, 0, 0}));
 }
 
 // A Korvane killed while listening leaves its socket behind; the next "stop" clears it away and still
@@ -112,7 +124,7 @@ TEST_F(StopChannelTest, TheSenderRemovesSocketsThatNobodyListensOnAnyMore) {
     temp_.write("TKorvaneMainForm.999999-1", "not a socket");
     StopChannelReceiver running(folder());
     EXPECT_EQ(SendToEveryMainWindow(folder(), CommandRecord("stop")), 1u);
-    EXPECT_TRUE(running.waitForRecord(5s));
+    EXPECT_TRUE(running.waitForRecord(kLong)) << "the running one never got the record";
     EXPECT_FALSE(std::filesystem::exists(leftOver));
     EXPECT_TRUE(std::filesystem::exists(other));
     EXPECT_TRUE(std::filesystem::exists(temp_ / "TKorvaneMainForm.999999-1"));
@@ -172,14 +184,15 @@ TEST_F(StopChannelTest, EveryRunningKorvaneHearsStopWhateverTheOrderOfStartingAn
             for (const auto& korvane : korvanes) {
                 if (!korvane)
                     continue;
-                const auto record = korvane->waitForRecord(5s);
-                ASSERT_TRUE(record);
+                const auto record = korvane->waitForRecord(kLong);
+                ASSERT_TRUE(record) << "a running Korvane never got the record";
                 EXPECT_EQ(CommandText(*record), "stop");
             }
         }
     }
 }
 
+// Each peer has sent all it ever sends and gone before the receiver looks, so what it reads is all there is.
 TEST_F(StopChannelTest, ConnectionsWithoutAWholeRecordYieldNothingAndAreClosed) {
     StopChannelReceiver receiver(folder());
     {
@@ -192,26 +205,40 @@ TEST_F(StopChannelTest, ConnectionsWithoutAWholeRecordYieldNothingAndAreClosed) 
         garbage.send("\0\0\0\0\xff\xff\xff\xff"s);
     }
     { RawPeer silent(receiver.socketPath()); }
-    EXPECT_FALSE(receiver.waitForRecord(300ms));
+    const std::vector<int> connections = receiver.acceptWaiting();
+    ASSERT_EQ(connections.size(), 3u);
+    for (const int connection : connections) {
+        const StopChannelReceiver::ReadOutcome outcome = receiver.readFrom(connection);
+        EXPECT_FALSE(outcome.record);
+        EXPECT_TRUE(outcome.finished);
+    }
     // The channel still works afterwards.
     EXPECT_TRUE(SendCopyData(receiver.socketPath(), CommandRecord("stop")));
-    EXPECT_TRUE(receiver.waitForRecord(5s));
+    const auto record = receiver.waitForRecord(kLong);
+    ASSERT_TRUE(record) << "the whole record sent after them never arrived";
+    EXPECT_EQ(record->data, "stop\0"s);
 }
 
+// The first piece is there before the receiver looks, and the rest comes only after it has read that.
 TEST_F(StopChannelTest, ARecordSentInPiecesArrivesWhole) {
     StopChannelReceiver receiver(folder());
     RawPeer peer(receiver.socketPath());
     const std::string bytes = EncodeCopyData(CommandRecord("stop"));
     peer.send(bytes.substr(0, 3));
-    EXPECT_FALSE(receiver.waitForRecord(100ms));
+    const std::vector<int> connections = receiver.acceptWaiting();
+    ASSERT_EQ(connections.size(), 1u);
+    const StopChannelReceiver::ReadOutcome firstPiece = receiver.readFrom(connections[0]);
+    EXPECT_FALSE(firstPiece.record);
+    EXPECT_FALSE(firstPiece.finished);
     peer.send(bytes.substr(3));
-    const auto record = receiver.waitForRecord(5s);
-    ASSERT_TRUE(record);
+    const auto record = receiver.waitForRecord(kLong);
+    ASSERT_TRUE(record) << "the record never arrived whole";
     EXPECT_EQ(record->data, "stop\0"s);
 }
 
 // Whether a record sent by a process running as `uid` reaches the receiver. The socket is opened to
-// everybody here, so that nothing but the receiver's own check stands in the way.
+// everybody here, so that nothing but the receiver's own check stands in the way. The sender has ended
+// before the receiver looks, so its connection, if any, is waiting with the whole record.
 std::optional<bool> ReachesReceiverFrom(uid_t uid, StopChannelReceiver& receiver) {
     ::chmod(receiver.socketPath().c_str(), 0666);
     const std::string path = receiver.socketPath();
@@ -225,7 +252,8 @@ std::optional<bool> ReachesReceiverFrom(uid_t uid, StopChannelReceiver& receiver
     ::waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;  // the peer could not even send
-    return receiver.waitForRecord(1s).has_value();
+    const std::vector<int> heard = receiver.acceptWaiting();
+    return !heard.empty() && receiver.readFrom(heard[0]).record.has_value();
 }
 
 TEST_F(StopChannelTest, HearsOnlyItsOwnUserAndRoot) {

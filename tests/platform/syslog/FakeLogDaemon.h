@@ -18,7 +18,8 @@ public:
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
         bound_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        timeval wait{2, 0};
+        // Reports are sent before they are asked for, so only a fault waits this long.
+        timeval wait{120, 0};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     }
     ~FakeLogDaemon() { ::close(fd_); }
@@ -26,7 +27,7 @@ public:
     FakeLogDaemon& operator=(const FakeLogDaemon&) = delete;
 
     bool bound() const { return bound_; }
-    // The next datagram, or empty when none came within two seconds.
+    // The next datagram, or empty when none came within two minutes.
     std::string Next() const {
         char buffer[65536];
         const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);

@@ -35,6 +35,10 @@ void LocalHttpServer::remove(const std::string& path) {
     std::filesystem::remove(root_ / path.substr(1));
 }
 
+bool LocalHttpServer::stallEnded(const std::string& path) const {
+    return std::filesystem::exists(root_ / (path.substr(1) + ".stall-ended"));
+}
+
 std::vector<LocalHttpServer::Request> LocalHttpServer::requests() const {
     std::vector<Request> out;
     std::ifstream in(log_);

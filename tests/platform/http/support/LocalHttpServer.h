@@ -31,6 +31,8 @@ public:
     // Puts a file at `path` (beginning with "/") under the served folder.
     void put(const std::string& path, const std::string& bytes);
     void remove(const std::string& path);
+    // Whether the stall that a "<path>.stall" file asked for has ended (see http-server.py).
+    bool stallEnded(const std::string& path) const;
     std::vector<Request> requests() const;
 
 private:

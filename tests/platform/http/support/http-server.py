@@ -4,7 +4,8 @@
 Beside a served file F, small marker files change how it is answered:
   F.status   an HTTP status code to answer with instead (the body then is F's own, if any)
   F.chunked  send the body without a Content-Length, in chunks
-  F.stall    send the head and the first bytes, then nothing for as many seconds as the file says
+  F.stall    send the head and the first bytes, then nothing for as many seconds as the file says; then
+             write F.stall-ended and close the connection, the answer cut short
   F.location answer 302 with this Location
   F.cookie   set this cookie
 Each request is appended to --log as one line: method, raw path, User-Agent, Accept, Cookie (tab-separated).
@@ -76,6 +77,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(body[:10])
             self.wfile.flush()
             time.sleep(float(stall))
+            with open(path + ".stall-ended", "w", encoding="utf-8"):
+                pass
+            self.close_connection = True
             return
         self.wfile.write(body)
 
