@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,15 +19,20 @@ namespace korvane::test {
 
 // A gateway on a free loopback port with a test account, its filter and prompt faked. Its data log is kept,
 // and also written through the main window's real log writer with data logging and both header switches on,
-// which lets pending events run once per log line, as in the program. Its sessions wait for peers that never
-// answer for a few seconds: on loopback anything that moves at all moves far faster.
+// which lets pending events run once per log line, as in the program.
 struct GatewayFixture : ::testing::Test {
-    static constexpr GatewayTimings kTimings{std::chrono::seconds(3), std::chrono::seconds(10)};
+    // Its sessions wait for peers that never answer for longer than any of its tests waits for anything: on a
+    // busy machine a peer, or the test's own thread, may stand still for seconds, and a test of something
+    // else must never meet these bounds. A test of a bound makes a gateway with a short one of its own.
+    static constexpr GatewayTimings kTimings{std::chrono::minutes(10), std::chrono::minutes(10)};
 
     struct Logged {
         bool client;
         std::string text;
         bool operator==(const Logged&) const = default;
+        friend void PrintTo(const Logged& logged, std::ostream* out) {
+            *out << (logged.client ? "client: " : "server: ") << ::testing::PrintToString(logged.text);
+        }
     };
 
     GatewayFixture() {

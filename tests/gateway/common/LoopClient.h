@@ -1,5 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QObject>
+#include <QProcess>
 #include <QTcpSocket>
 #include <functional>
 #include <optional>
@@ -13,13 +17,36 @@
 
 namespace korvane::test {
 
+// How long a test waits for something the program is to do. Only a fault should ever reach it: a machine
+// busy with other work may make anything slow for seconds, and a test that passes costs nothing for it.
+constexpr int kPatienceMs = 2 * 60 * 1000;
+
 // Runs the test's event loop until `done` holds or the time is up; returns whether it holds.
-bool SpinUntil(const std::function<bool()>& done, int timeoutMs = 20000);
-// Runs the event loop for a while, for checking that something does not happen.
-void SpinFor(int ms);
+bool SpinUntil(const std::function<bool()>& done, int timeoutMs = kPatienceMs);
+
+// Runs the event loop until it has delivered everything that was due when called: the calls queued before
+// (to any object of this thread) and whatever a socket or timer that is ready by now reports. A check that
+// something did not happen, made after it, does not pass merely because the wrong event was still queued.
+::testing::AssertionResult DeliverPending(QObject& context);
 
 // A loopback port that nothing listens on at the moment.
 int FreePort();
+
+// The end of a program the test runs, as its process reports it: its exit, or its failure to start.
+class ProgramEnd {
+public:
+    // Made before the process is started.
+    explicit ProgramEnd(QProcess& process);
+
+    bool ended() const { return ended_; }
+    // Runs the event loop until the program has ended.
+    ::testing::AssertionResult wait(int timeoutMs = kPatienceMs);
+
+private:
+    QProcess& process_;
+    bool ended_ = false;
+    QObject context_;  // goes first, with the handlers
+};
 
 // A mail program on the test's own event loop: it connects to the gateway and records every byte it gets.
 class LoopClient {
@@ -27,8 +54,10 @@ public:
     explicit LoopClient(int port);
 
     void send(std::string_view bytes);
-    bool waitFor(std::string_view text, int timeoutMs = 20000);  // until the received bytes contain it
-    bool waitClosed(int timeoutMs = 20000);                      // until the gateway has closed
+    // Until the received bytes contain `text`; a failure says what was awaited and what came.
+    ::testing::AssertionResult waitFor(std::string_view text, int timeoutMs = kPatienceMs);
+    // Until the gateway has closed the connection.
+    ::testing::AssertionResult waitClosed(int timeoutMs = kPatienceMs);
     void close();
     // Ends the connection with a reset, as a program that gives up does.
     void reset();
@@ -40,6 +69,8 @@ private:
     QTcpSocket socket_;
     std::string received_;
     bool closed_ = false;
+    // Goes first, with the handlers, so that the socket's end as it is destroyed reaches nothing here.
+    QObject context_;
 };
 
 // The client filter's answer, with the addresses it was asked about.

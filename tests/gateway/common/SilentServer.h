@@ -19,4 +19,21 @@ private:
     QTcpSocket filler_;  // takes the one place of the queue
 };
 
+// A connection to a silent server left to the system, begun when made. The system gives up on it only after
+// its retries; a connection to the same server begun later that has ended while this one still waits was
+// ended by a bound of the program's own, however slowly the machine ran meanwhile.
+class SystemConnectAttempt {
+public:
+    explicit SystemConnectAttempt(int port);
+    ~SystemConnectAttempt();
+    SystemConnectAttempt(const SystemConnectAttempt&) = delete;
+    SystemConnectAttempt& operator=(const SystemConnectAttempt&) = delete;
+
+    // The system has not decided yet whether the connection is made.
+    bool waiting() const;
+
+private:
+    int fd_;
+};
+
 }  // namespace korvane::test

@@ -17,6 +17,7 @@
 namespace korvane {
 namespace {
 
+using test::ProgramEnd;
 using test::SpinUntil;
 
 const char* const kUser = "alice@example.org";
@@ -28,18 +29,24 @@ struct Program {
     std::string output;
 };
 
+// The mail programs' own time-outs: a program that waits for the gateway in vain says itself what for.
+constexpr int kMailProgramTimeoutS = 120;
+// How long a mail program may take: longer than its own time-outs.
+constexpr int kMailProgramMs = 5 * 60 * 1000;
+
 // Runs a mail program to its end while the gateway serves it on this thread.
 Program RunMailProgram(QProcess& process, const QString& program, const QStringList& arguments,
                        const std::function<void()>& meanwhile = {}) {
     process.setProcessChannelMode(QProcess::MergedChannels);
+    ProgramEnd end(process);
     process.start(program, arguments);
     if (meanwhile)
         meanwhile();
     Program result;
-    if (!SpinUntil([&] { return process.state() == QProcess::NotRunning; }, 60000)) {
+    if (const auto ended = end.wait(kMailProgramMs); !ended) {
         process.kill();
-        process.waitForFinished(5000);
-        result.output = "timed out\n";
+        process.waitForFinished(test::kPatienceMs);
+        result.output = std::string(ended.message()) + "\n";
     }
     result.output += process.readAll().toStdString();
     if (process.exitStatus() == QProcess::NormalExit)
@@ -73,7 +80,7 @@ protected:
                 "--from",    "sender@example.org",
                 "--to",      "rcpt@example.net",
                 "--header",  "Subject: through the gateway",
-                "--timeout", "20"};
+                "--timeout", QString::number(kMailProgramTimeoutS)};
     }
 
     // Everything the data log showed, one entry a line.
@@ -124,34 +131,38 @@ TEST_F(EndToEnd, SwaksWithEachMethod) {
 TEST_F(EndToEnd, ManySessionsThroughTheDataLog) {
     constexpr int kSessions = 40;
     constexpr int kAtOnce = 8;
-    std::vector<std::unique_ptr<QProcess>> running;
+    struct Run {
+        std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+        std::unique_ptr<ProgramEnd> end = std::make_unique<ProgramEnd>(*process);
+    };
+    std::vector<Run> running;
     int started = 0;
     int failed = 0;
     std::string failures;
     const auto reap = [&] {
         for (auto it = running.begin(); it != running.end();) {
-            if ((*it)->state() != QProcess::NotRunning) {
+            if (!it->end->ended()) {
                 ++it;
                 continue;
             }
-            if ((*it)->exitStatus() != QProcess::NormalExit || (*it)->exitCode() != 0) {
+            if (it->process->exitStatus() != QProcess::NormalExit || it->process->exitCode() != 0) {
                 ++failed;
-                failures += (*it)->readAll().toStdString();
+                failures += it->process->readAll().toStdString();
             }
             it = running.erase(it);
         }
         while (started < kSessions && static_cast<int>(running.size()) < kAtOnce) {
-            running.push_back(std::make_unique<QProcess>());
-            running.back()->setProcessChannelMode(QProcess::MergedChannels);
-            running.back()->start("swaks", SwaksArguments());
+            running.emplace_back();
+            running.back().process->setProcessChannelMode(QProcess::MergedChannels);
+            running.back().process->start("swaks", SwaksArguments());
             ++started;
         }
         return started == kSessions && running.empty();
     };
-    ASSERT_TRUE(SpinUntil(reap, 300000)) << started << " started, " << running.size() << " running";
+    ASSERT_TRUE(SpinUntil(reap, kMailProgramMs)) << started << " started, " << running.size() << " running";
     EXPECT_EQ(failed, 0) << failures;
     EXPECT_EQ(server->Messages().size(), static_cast<size_t>(kSessions));
-    EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; }));
+    EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; })) << "every session gone";
     EXPECT_GE(disconnects(), kSessions);
     EXPECT_GT(logBuffer.size(), 0u);
 }
@@ -162,14 +173,15 @@ TEST_F(EndToEnd, SmtplibWithHeloAndUseEhlo) {
     gateway->Login = TLoginType::lLogin;
     const QString script = QString(R"(
 import smtplib
-s = smtplib.SMTP('127.0.0.1', %1, timeout=20)
+s = smtplib.SMTP('127.0.0.1', %1, timeout=%2)
 code, text = s.helo('pc1.example')
 print(code, text.decode())
 s.sendmail('sender@example.org', ['rcpt@example.net'],
            b'User-Agent: smtplib-test\r\nSubject: helo\r\n\r\n.starts with a dot\r\n\xe4 8-bit\r\n')
 s.quit()
 )")
-                               .arg(gateway->LocalPort);
+                               .arg(gateway->LocalPort)
+                               .arg(kMailProgramTimeoutS);
     QProcess process;
     const Program smtplib = RunMailProgram(process, test::kSystemPython, {"-c", script});
     ASSERT_EQ(smtplib.exitCode, 0) << smtplib.output << server->process().LogTail();
@@ -229,8 +241,8 @@ TEST_F(EndToEnd, WrongPasswordReachesTheMailProgramAsTheServersRefusal) {
 // the end. Prints what it read after its greeting.
 const char* const kEndingMailProgram = R"(
 import socket, sys
-port, mode, size, tag = int(sys.argv[1]), sys.argv[2], int(sys.argv[3]), sys.argv[4]
-s = socket.create_connection(('127.0.0.1', port), timeout=60)
+port, mode, size, tag, timeout = int(sys.argv[1]), sys.argv[2], int(sys.argv[3]), sys.argv[4], int(sys.argv[5])
+s = socket.create_connection(('127.0.0.1', port), timeout=timeout)
 received = b''
 def reply():
     global received
@@ -273,23 +285,24 @@ else:
 TEST_F(EndToEnd, EveryMessageArrivesWhenTheMailProgramEndsRightAfterQuit) {
     const std::vector<int> sizes = {200'000, 700'000, 1'500'000, 3'000'000};
     std::vector<std::unique_ptr<QProcess>> programs;
+    std::vector<std::unique_ptr<ProgramEnd>> ends;
     std::vector<std::string> tags;
     for (const char* mode : {"close", "half-close"}) {
         for (const int size : sizes) {
             tags.push_back(std::string(mode) + "-" + std::to_string(size));
             programs.push_back(std::make_unique<QProcess>());
-            programs.back()->start(test::kSystemPython,
-                                   {"-c", kEndingMailProgram, QString::number(gateway->LocalPort), mode,
-                                    QString::number(size), QString::fromStdString(tags.back())});
+            ends.push_back(std::make_unique<ProgramEnd>(*programs.back()));
+            programs.back()->start(
+                test::kSystemPython,
+                {"-c", kEndingMailProgram, QString::number(gateway->LocalPort), mode, QString::number(size),
+                 QString::fromStdString(tags.back()), QString::number(kMailProgramTimeoutS)});
         }
     }
     ASSERT_TRUE(SpinUntil(
-        [&] {
-            return std::all_of(programs.begin(), programs.end(),
-                               [](const auto& p) { return p->state() == QProcess::NotRunning; });
-        },
-        300000));
-    EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; }, 120000));
+        [&] { return std::all_of(ends.begin(), ends.end(), [](const auto& end) { return end->ended(); }); },
+        kMailProgramMs))
+        << "the mail programs ended";
+    EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; })) << "every session gone";
 
     const auto messages = server->Messages();
     for (size_t i = 0; i < programs.size(); ++i) {
@@ -326,7 +339,7 @@ TEST_F(EndToEnd, TypedPassword) {
     gateway->Login = TLoginType::lCramMD5;
     QProcess process;
     const Program swaks = RunMailProgram(process, "swaks", SwaksArguments(), [this] {
-        ASSERT_TRUE(SpinUntil([&] { return prompter.pending.size() == 1; }, 30000));
+        ASSERT_TRUE(SpinUntil([&] { return prompter.pending.size() == 1; })) << "the prompt opened";
         prompter.answer(kPassword);
     });
     ASSERT_EQ(swaks.exitCode, 0) << swaks.output;

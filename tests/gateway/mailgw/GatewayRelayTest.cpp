@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +26,6 @@ using test::FakePrompter;
 using test::FreePort;
 using test::LoopClient;
 using test::ScriptedPeer;
-using test::SpinFor;
 using test::SpinUntil;
 
 const std::string kSuffix = " [via Velmora 2.01, via.test]";
@@ -111,15 +113,19 @@ TEST_P(FullSession, BytesOnBothWires) {
         client.send(envelope + kMessage + ".\r\nQUIT\r\n");
     } else {
         ASSERT_NO_FATAL_FAILURE(SendEnvelopeStepwise(client));
+        // The message in two pieces, the first ending inside a line: the second goes once the server has the
+        // first piece's last whole line, so the gateway has read the first on its own.
         client.send(kMessage.substr(0, 100));
-        SpinFor(20);
+        ASSERT_TRUE(SpinUntil([&] { return peer.received().find("bare\rCR\r\n") != std::string::npos; }))
+            << "the server got the first piece of the message: " << peer.received();
         client.send(kMessage.substr(100) + ".\r\n");
         ASSERT_TRUE(client.waitFor("queued"));
         client.send("QUIT\r\n");
     }
     ASSERT_TRUE(client.waitFor("221 2.0.0 Bye\r\n"));
     client.close();
-    ASSERT_TRUE(SpinUntil([&] { return peer.waitDone(std::chrono::milliseconds(0)); }));
+    ASSERT_TRUE(SpinUntil([&] { return peer.waitDone(std::chrono::milliseconds(0)); }))
+        << "the server's connection ended";
 
     std::string expectedMessage = kMessage;
     expectedMessage.replace(expectedMessage.find("X-Mailer: Mailer 5"), 18, "X-Mailer: Mailer 5" + kSuffix);
@@ -137,8 +143,8 @@ TEST_P(FullSession, BytesOnBothWires) {
     EXPECT_NE(authLine, log.end());
     for (const auto& entry : log)
         EXPECT_EQ(entry.text.find("dXNlcgB1c2VyAHBhc3M="), std::string::npos);
-    EXPECT_TRUE(SpinUntil([&] { return disconnects() >= 1; }));
-    EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; }));
+    EXPECT_TRUE(SpinUntil([&] { return disconnects() >= 1; })) << "the session's end reported";
+    EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; })) << "the session gone";
     EXPECT_EQ(gateway->Status(), TStatus::sOffline);
 }
 
@@ -158,11 +164,14 @@ TEST_F(RelayFixture, ServerClosesWhileRelaying) {
     LoopClient client(gateway->LocalPort);
     client.send("EHLO pc1\r\n");
     ASSERT_TRUE(client.waitFor("250 2.7.0"));
-    ASSERT_TRUE(SpinUntil([&] { return disconnects() == 1; }));
-    EXPECT_FALSE(client.closed());
+    ASSERT_TRUE(SpinUntil([&] { return disconnects() >= 1; })) << "the server's end reported";
     client.send("MAIL FROM:<a@b.example>\r\n");
     EXPECT_TRUE(client.waitClosed());
-    EXPECT_TRUE(SpinUntil([&] { return disconnects() == 2; }));
+    EXPECT_TRUE(SpinUntil([&] { return disconnects() == 2; })) << "the mail program's end reported";
+    // The line was handled, so the server's end had left the mail program connected.
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], (Logged{true, "MAIL FROM:<a@b.example>\r\n"}));
+    EXPECT_EQ(log.back(), (Logged{true, "Disconnected."}));
 }
 
 // The server stalls after 2 MB of a 20 MB message, so the gateway stops reading the mail program until the
@@ -181,7 +190,7 @@ TEST_F(RelayFixture, ServerResetsInTheMiddleOfALargeMessage) {
     for (const bool dataLog : {false, true}) {
         SCOPED_TRACE(dataLog ? "data log on" : "data log off");
         formState.UseProtocol = dataLog;
-        ScriptedPeer peer(std::chrono::seconds(60));
+        ScriptedPeer peer;
         ScriptAuthPlain(peer);
         peer.expectLine().send("250 2.1.0 Ok\r\n").expectLine().send("250 2.1.0 Ok\r\n");
         peer.expectLine()
@@ -197,21 +206,45 @@ TEST_F(RelayFixture, ServerResetsInTheMiddleOfALargeMessage) {
         ASSERT_NO_FATAL_FAILURE(SendEnvelopeStepwise(client));
         client.send(message + ".\r\n");
 
-        // Generous: the mail program is closed as soon as the gateway learns of the reset.
-        EXPECT_TRUE(client.waitClosed(60000));
-        EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; }));
+        EXPECT_TRUE(client.waitClosed());
+        EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; })) << "the session gone";
     }
 }
 
+// Counts the time-outs of the timers of one interval, whoever owns them.
+class Expiries final : public QObject {
+public:
+    explicit Expiries(std::chrono::milliseconds interval) : interval_(interval) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto* timer = qobject_cast<QTimer*>(watched);
+        if (event->type() == QEvent::Timer && timer != nullptr && timer->intervalAsDuration() == interval_)
+            ++count;
+        return false;
+    }
+
+private:
+    std::chrono::milliseconds interval_;
+};
+
 // The mail program sends its message and QUIT and closes while the data log takes longer than the linger
-// time over one line, letting other events run meanwhile (the linger's own among them): the session, busy
+// time over one line, letting other events run meanwhile until the linger has run out: the session, busy
 // with what it read, is not cut, and the server gets everything.
 TEST_F(RelayFixture, SlowDataLogDoesNotCutAnEndingSession) {
-    makeGateway({std::chrono::seconds(3), std::chrono::milliseconds(100)});
-    gateway->OnData = [this](bool client, std::string_view text) {
+    constexpr std::chrono::milliseconds kLinger{100};  // the one timer of the test with this interval
+    makeGateway({kTimings.connect, kLinger});
+    Expiries lingerExpiries(kLinger);
+    gateway->OnData = [&](bool client, std::string_view text) {
         log.push_back({client, std::string(text)});
-        if (client && text == "body\r\n")
-            SpinFor(400);
+        if (client && text == "body\r\n") {
+            // The mail program's end, read meanwhile, starts the linger.
+            EXPECT_TRUE(SpinUntil([&] { return lingerExpiries.count > 0; }))
+                << "the linger ran out while the line was being logged";
+        }
     };
     ScriptedPeer peer;
     ScriptAuthPlain(peer);
@@ -223,12 +256,13 @@ TEST_F(RelayFixture, SlowDataLogDoesNotCutAnEndingSession) {
     ASSERT_NO_FATAL_FAILURE(SendEnvelopeStepwise(client));
     client.send("Subject: x\r\n\r\nbody\r\n.\r\nQUIT\r\n");
     client.close();
-    ASSERT_TRUE(SpinUntil([&] { return peer.waitDone(std::chrono::milliseconds(0)); }));
+    ASSERT_TRUE(SpinUntil([&] { return peer.waitDone(std::chrono::milliseconds(0)); }))
+        << "the server's connection ended";
     const std::string received = peer.receivedOn(0);
     const std::string tail = "DATA\r\nSubject: x\r\n\r\nbody\r\n.\r\nQUIT\r\n";
-    ASSERT_GE(received.size(), tail.size());
+    ASSERT_GE(received.size(), tail.size()) << received;
     EXPECT_EQ(received.substr(received.size() - tail.size()), tail);
-    EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; }));
+    EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; })) << "the session gone";
 }
 
 // The mail program resets its connection right after its message and QUIT, and the gateway learns of it
@@ -244,19 +278,21 @@ TEST_F(RelayFixture, MailProgramResetWhileItsLinesAreLogged) {
         log.push_back({fromClient, std::string(text)});
         if (fromClient && text == "Subject: x\r\n") {
             client.reset();
-            SpinFor(100);
+            EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; }))
+                << "the gateway learned of the reset while the line was being logged";
         }
     };
     client.send("EHLO pc1\r\n");
     ASSERT_TRUE(client.waitFor("250 2.7.0"));
     ASSERT_NO_FATAL_FAILURE(SendEnvelopeStepwise(client));
     client.send("Subject: x\r\n\r\nbody\r\n.\r\nQUIT\r\n");
-    ASSERT_TRUE(SpinUntil([&] { return peer.waitDone(std::chrono::milliseconds(0)); }));
+    ASSERT_TRUE(SpinUntil([&] { return peer.waitDone(std::chrono::milliseconds(0)); }))
+        << "the server's connection ended";
     const std::string received = peer.receivedOn(0);
     const std::string tail = "DATA\r\nSubject: x\r\n\r\nbody\r\n.\r\nQUIT\r\n";
     ASSERT_GE(received.size(), tail.size()) << received;
     EXPECT_EQ(received.substr(received.size() - tail.size()), tail);
-    EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; }));
+    EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; })) << "the session gone";
 }
 
 // A server whose greeting never ends: the mail program gets the gateway's answer, then its connection closes.
@@ -284,7 +320,7 @@ TEST_F(RelayFixture, PromptedPassword) {
 
     LoopClient client(gateway->LocalPort);
     client.send("EHLO pc1\r\n");
-    ASSERT_TRUE(SpinUntil([&] { return prompter.pending.size() == 1; }));
+    ASSERT_TRUE(SpinUntil([&] { return prompter.pending.size() == 1; })) << "the prompt opened";
     EXPECT_EQ(prompter.requests[0].account, "20240101120000");
     EXPECT_EQ(prompter.requests[0].server, "127.0.0.1");
     EXPECT_EQ(prompter.requests[0].user, "user");
@@ -295,30 +331,38 @@ TEST_F(RelayFixture, PromptedPassword) {
     prompter.answer(std::nullopt);
     ASSERT_TRUE(client.waitFor("500 Password entering cancelled or timed-out\r\n"));
     client.send("EHLO pc1\r\n");
-    ASSERT_TRUE(SpinUntil([&] { return prompter.pending.size() == 1; }));
+    ASSERT_TRUE(SpinUntil([&] { return prompter.pending.size() == 1; })) << "the second prompt opened";
     prompter.answer("typed");
     ASSERT_TRUE(client.waitFor("250 2.7.0"));
     client.close();
-    ASSERT_TRUE(SpinUntil([&] { return peer.waitDone(std::chrono::milliseconds(0)); }));
+    ASSERT_TRUE(SpinUntil([&] { return peer.waitDone(std::chrono::milliseconds(0)); }))
+        << "the server's connection ended";
     EXPECT_EQ(peer.receivedOn(0), "EHLO pc1\r\nAUTH PLAIN dXNlcgB1c2VyAHR5cGVk\r\n");
 }
 
-// The mail program leaves while its prompt is open: the late answer finds nothing and does nothing.
+// The mail program leaves while its prompt is open: the late answer finds nothing and does nothing. The
+// next session, which asks for nothing, makes the one connection the server gets.
 TEST_F(RelayFixture, PromptAnsweredAfterTheClientLeft) {
     gateway->EnterPassword = true;
     ScriptedPeer peer;
-    peer.send("220 peer\r\n");
+    peer.send("220 peer\r\n").close().connections(2);
     start(peer);
     {
         LoopClient client(gateway->LocalPort);
         client.send("EHLO pc1\r\n");
-        ASSERT_TRUE(SpinUntil([&] { return prompter.pending.size() == 1; }));
+        ASSERT_TRUE(SpinUntil([&] { return prompter.pending.size() == 1; })) << "the prompt opened";
     }
-    ASSERT_TRUE(SpinUntil([&] { return disconnects() == 1; }));
-    ASSERT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; }));
+    ASSERT_TRUE(SpinUntil([&] { return disconnects() == 1; })) << "the mail program's end reported";
+    ASSERT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; })) << "the session gone";
     prompter.answer("late");
-    SpinFor(100);
-    EXPECT_EQ(peer.acceptedConnections(), 0);
+
+    gateway->EnterPassword = false;
+    LoopClient next(gateway->LocalPort);
+    next.send("EHLO pc2\r\n");
+    ASSERT_TRUE(SpinUntil([&] {
+        return std::count(log.begin(), log.end(), Logged{false, "220 peer\r\n"}) > 0;
+    })) << "the next session's server greeted";
+    EXPECT_EQ(peer.acceptedConnections(), 1) << "the late answer connected to the server as well";
 }
 
 }  // namespace

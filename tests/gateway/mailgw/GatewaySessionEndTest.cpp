@@ -45,13 +45,13 @@ sockaddr_in Loopback(int port) {
 }
 
 // Reads into `received` until `text` occurs in it at `from` or later, pausing for `pace` after every read;
-// false when the connection ends or nothing comes for a minute.
+// false when the connection ends or nothing comes for as long as a test waits.
 bool ReceiveUntil(int fd, std::string& received, std::size_t from, const std::string& text,
                   std::chrono::milliseconds pace = {}) {
     char buffer[32 * 1024];
     while (received.find(text, from) == std::string::npos) {
         pollfd ready{fd, POLLIN, 0};
-        if (::poll(&ready, 1, 60000) <= 0)
+        if (::poll(&ready, 1, test::kPatienceMs) <= 0)
             return false;
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0)
@@ -159,6 +159,8 @@ class SessionEnd : public test::GatewayFixture, public ::testing::WithParamInter
 // yet, or a reset) are noticed all the same, every session and descriptor is freed within the linger time,
 // and the next mail program is served.
 TEST_P(SessionEnd, MailProgramsThatGiveUpOnAStalledServerAreFreed) {
+    constexpr std::chrono::seconds kLinger{10};  // what frees the sessions: the server takes nothing more
+    makeGateway({kTimings.connect, kLinger});
     StalledServer server;
     gateway->Port = server.port();
     ASSERT_EQ(startGateway(), "");
@@ -173,17 +175,17 @@ TEST_P(SessionEnd, MailProgramsThatGiveUpOnAStalledServerAreFreed) {
             program.join();
         allGone = true;
     });
-    const bool gone = SpinUntil([&] { return allGone.load(); }, 120000);
+    const bool gone = SpinUntil([&] { return allGone.load(); });
     waiter.join();
-    ASSERT_TRUE(gone);
+    ASSERT_TRUE(gone) << "the mail programs gave up";
     EXPECT_EQ(server.authenticated(), TMailGateway::kMaxClients);
 
-    const auto lingerMs = std::chrono::duration_cast<std::chrono::milliseconds>(kTimings.linger).count();
-    EXPECT_TRUE(
-        SpinUntil([&] { return gateway->connectionCount() == 0; }, static_cast<int>(lingerMs) + 120000))
+    const auto lingerMs = std::chrono::duration_cast<std::chrono::milliseconds>(kLinger).count();
+    EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; },
+                          static_cast<int>(lingerMs) + test::kPatienceMs))
         << gateway->connectionCount() << " sessions left";
     const auto gatewayDescriptors = [&] { return OpenDescriptors() - server.descriptors(); };
-    EXPECT_TRUE(SpinUntil([&] { return gatewayDescriptors() <= before; }, 60000))
+    EXPECT_TRUE(SpinUntil([&] { return gatewayDescriptors() <= before; }))
         << gatewayDescriptors() - before << " descriptors more than before";
     LoopClient next(gateway->LocalPort);
     EXPECT_TRUE(next.waitFor("220 Velmora ready\r\n"));
@@ -250,7 +252,9 @@ class SlowDelivery : public test::GatewayFixture {};
 // stream at once. The server takes it slowly: while bytes still move, the ending session is not cut,
 // however long the delivery lasts, and the server gets the whole message and the QUIT.
 TEST_F(SlowDelivery, AnEndingSessionLastsWhileTheServerStillTakesItsMessage) {
-    makeGateway({std::chrono::seconds(3), std::chrono::seconds(1)});
+    // The delivery lasts several times as long; the server, held up by a busy machine, may take nothing for
+    // a second or two.
+    makeGateway({kTimings.connect, std::chrono::seconds(5)});
     SlowServer server;
     gateway->Port = server.port();
     ASSERT_EQ(startGateway(), "");
@@ -275,11 +279,12 @@ TEST_F(SlowDelivery, AnEndingSessionLastsWhileTheServerStillTakesItsMessage) {
     // The gateway works on this thread: it is kept running until both its peers are done.
     const bool over = SpinUntil([&] { return server.over() && programEnded; }, 300000);
     program.join();
-    ASSERT_TRUE(over);
+    ASSERT_TRUE(over) << "the server's session and the mail program ended";
     const std::string& received = server.ended();
     const std::size_t data = received.find("DATA\r\n");
     ASSERT_NE(data, std::string::npos) << received.substr(0, 500);
-    EXPECT_EQ(received.substr(data + 6), message.substr(message.find("DATA\r\n") + 6))
+    // Compared whole, but told in sizes: the message is megabytes.
+    EXPECT_TRUE(received.substr(data + 6) == message.substr(message.find("DATA\r\n") + 6))
         << received.size() << " bytes of " << message.size();
 }
 

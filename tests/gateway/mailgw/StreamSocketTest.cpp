@@ -25,6 +25,7 @@
 namespace korvane {
 namespace {
 
+using test::DeliverPending;
 using test::ScriptedPeer;
 using test::SpinUntil;
 
@@ -82,14 +83,14 @@ TEST(StreamSocket, ConnectsByNameOrAddressAndCarriesBytesBothWays) {
         socket.connectToHost(host, peer.port());
         EXPECT_EQ(reader.connects, 0);  // never from inside the call
         socket.write("EHLO pc1\r\n");   // waits for the connection
-        EXPECT_TRUE(SpinUntil([&] { return reader.inputEnds == 1; }));
+        EXPECT_TRUE(SpinUntil([&] { return reader.inputEnds == 1; })) << "the peer's end of its stream";
         EXPECT_EQ(reader.connects, 1);
         EXPECT_EQ(socket.connectFailure(), "");
         EXPECT_EQ(reader.received, "220 hello\r\n250 bye\r\n");
         EXPECT_EQ(peer.receivedOn(0), "EHLO pc1\r\n");
         EXPECT_TRUE(socket.inputEnded());
         socket.disconnectFromHost();
-        EXPECT_TRUE(SpinUntil([&] { return reader.ends == 1; }));
+        EXPECT_TRUE(SpinUntil([&] { return reader.ends == 1; })) << "the end after the close";
         EXPECT_EQ(socket.state(), StreamSocket::State::Unconnected);
     }
 }
@@ -110,28 +111,30 @@ TEST(StreamSocket, FailedConnectionEndsOnce) {
         StreamSocket socket;
         Reader reader(socket);
         socket.connectToHost(c.host, c.port);
-        EXPECT_TRUE(SpinUntil([&] { return reader.ends == 1; }, 20000));
+        EXPECT_TRUE(SpinUntil([&] { return reader.ends == 1; })) << "the failed connection's end";
         EXPECT_EQ(socket.connectFailure(), c.failure);
         socket.abort();
-        test::SpinFor(20);
+        ASSERT_TRUE(DeliverPending(socket));
         EXPECT_EQ(reader.ends, 1);
         EXPECT_EQ(reader.connects, 0);
         EXPECT_EQ(reader.received, "");
     }
 }
 
-// An address that never answers is given up after the socket's own bound, not the system's retries.
+// An address that never answers is given up after the socket's own bound, not the system's retries: while
+// a connection to it begun before, and left to the system, still waits.
 TEST(StreamSocket, ConnectTimesOut) {
     test::SilentServer server;
+    const test::SystemConnectAttempt leftToTheSystem(server.port());
     StreamSocket socket;
     Reader reader(socket);
     socket.setConnectTimeout(std::chrono::milliseconds(300));
     QElapsedTimer elapsed;
     elapsed.start();
     socket.connectToHost("127.0.0.1", server.port());
-    ASSERT_TRUE(SpinUntil([&] { return reader.ends == 1; }, 20000));
+    ASSERT_TRUE(SpinUntil([&] { return reader.ends == 1; })) << "the unanswered connection's end";
+    EXPECT_TRUE(leftToTheSystem.waiting()) << "the socket waited as long as the system";
     EXPECT_GE(elapsed.elapsed(), 250);  // the loop's timers may fire a little early
-    EXPECT_LT(elapsed.elapsed(), 10000);
     EXPECT_EQ(socket.connectFailure(), "Connection timed out");
     EXPECT_EQ(reader.connects, 0);
 }
@@ -147,7 +150,7 @@ TEST(StreamSocket, CloseWhileConnecting) {
     socket.write("QUIT\r\n");
     socket.disconnectFromHost();
     EXPECT_EQ(socket.state(), StreamSocket::State::Connecting);
-    ASSERT_TRUE(SpinUntil([&] { return reader.ends == 1; }));
+    ASSERT_TRUE(SpinUntil([&] { return reader.ends == 1; })) << "the end once what was written went out";
     EXPECT_EQ(received.get(), "QUIT\r\n");
     EXPECT_EQ(reader.connects, 1);
 
@@ -156,7 +159,7 @@ TEST(StreamSocket, CloseWhileConnecting) {
     idle.connectToHost("127.0.0.1", peer.port());
     idle.disconnectFromHost();
     EXPECT_EQ(idle.state(), StreamSocket::State::Unconnected);
-    EXPECT_TRUE(SpinUntil([&] { return idleReader.ends == 1; }));
+    EXPECT_TRUE(SpinUntil([&] { return idleReader.ends == 1; })) << "the idle socket's end";
 }
 
 // The peer ends its stream and goes on reading: the socket reads what came before the end, says so, and
@@ -167,14 +170,14 @@ TEST(StreamSocket, HalfClosedPeerStillGetsWhatIsWritten) {
     StreamSocket socket;
     Reader reader(socket);
     socket.connectToHost("127.0.0.1", peer.port());
-    ASSERT_TRUE(SpinUntil([&] { return reader.inputEnds == 1; }));
+    ASSERT_TRUE(SpinUntil([&] { return reader.inputEnds == 1; })) << "the peer's end of its stream";
     EXPECT_EQ(reader.received, "QUIT\r\n");
     EXPECT_EQ(socket.state(), StreamSocket::State::Connected);
-    test::SpinFor(20);
+    ASSERT_TRUE(DeliverPending(socket));
     EXPECT_EQ(reader.ends, 0);
     socket.write("221 bye\r\n");
     socket.disconnectFromHost();
-    EXPECT_TRUE(SpinUntil([&] { return reader.ends == 1; }));
+    EXPECT_TRUE(SpinUntil([&] { return reader.ends == 1; })) << "the end after the close";
     EXPECT_EQ(received.get(), "221 bye\r\n");
     EXPECT_EQ(reader.inputEnds, 1);
 }
@@ -201,17 +204,22 @@ TEST(StreamSocket, HangUpWhileReadingIsPaused) {
         Reader reader(socket);
         socket.setReading(false);
         socket.connectToHost("127.0.0.1", peer.port());
-        ASSERT_TRUE(SpinUntil([&] { return reader.connects == 1; }));
+        const bool madeConnection = SpinUntil([&] { return reader.connects == 1; });
         connected.set_value();
+        if (!madeConnection)
+            peer.shutdown();
         writer.join();
-        ASSERT_TRUE(SpinUntil([&] { return reader.hangUps == 1; }));
-        EXPECT_EQ(reader.received, "");
+        ASSERT_TRUE(madeConnection) << "the connection";
+        ASSERT_TRUE(SpinUntil([&] { return reader.hangUps == 1; })) << "the hang-up behind the unread bytes";
+        ASSERT_TRUE(DeliverPending(socket));
+        EXPECT_TRUE(reader.received.empty())
+            << reader.received.size() << " bytes read while reading was paused";
         EXPECT_EQ(reader.ends, 0);
         socket.setReading(true);
-        EXPECT_TRUE(SpinUntil([&] { return reader.inputEnds + reader.ends == 1; }));
-        EXPECT_EQ(reader.received, sent);
+        EXPECT_TRUE(SpinUntil([&] { return reader.inputEnds + reader.ends == 1; })) << "the end, once read";
+        EXPECT_TRUE(reader.received == sent) << reader.received.size() << " bytes of " << sent.size();
         socket.setReading(false);  // an end already seen is not told again
-        test::SpinFor(20);
+        ASSERT_TRUE(DeliverPending(socket));
         EXPECT_EQ(reader.hangUps, 1);
     }
 }
@@ -231,16 +239,22 @@ TEST(StreamSocket, ResetDuringAWrite) {
     StreamSocket socket;
     Reader reader(socket);
     socket.connectToHost("127.0.0.1", peer.port());
-    ASSERT_TRUE(SpinUntil([&] { return reader.connects == 1; }));
+    const bool madeConnection = SpinUntil([&] { return reader.connects == 1; });
     const std::string chunk(1 << 20, 'x');
-    for (int i = 0; i < 16 && reader.ends == 0; ++i) {
+    ::testing::AssertionResult delivered = ::testing::AssertionSuccess();
+    // Each piece goes out as far as the loop lets it before the next is written.
+    for (int i = 0; madeConnection && delivered && i < 16 && reader.ends == 0; ++i) {
         socket.write(chunk);
-        test::SpinFor(5);
+        delivered = DeliverPending(socket);
     }
+    if (!madeConnection)
+        peer.shutdown();
     resetter.join();
-    EXPECT_TRUE(SpinUntil([&] { return reader.ends == 1; }));
+    ASSERT_TRUE(madeConnection) << "the connection";
+    ASSERT_TRUE(delivered);
+    EXPECT_TRUE(SpinUntil([&] { return reader.ends == 1; })) << "the end after the reset";
     socket.write(chunk);  // nothing happens on a connection that is over
-    test::SpinFor(20);
+    ASSERT_TRUE(DeliverPending(socket));
     EXPECT_EQ(reader.ends, 1);
     EXPECT_EQ(socket.state(), StreamSocket::State::Unconnected);
 }
@@ -264,7 +278,7 @@ TEST(StreamSocket, Ipv6ScopeByInterfaceName) {
     StreamSocket socket;
     Reader reader(socket);
     socket.connectToHost("fe80::1%lo", ntohs(address.sin6_port));
-    EXPECT_TRUE(SpinUntil([&] { return reader.connects + reader.ends > 0; }));
+    EXPECT_TRUE(SpinUntil([&] { return reader.connects + reader.ends > 0; })) << "the connection's outcome";
     EXPECT_EQ(reader.connects, 1) << socket.connectFailure();
     ::close(listener);
 }
@@ -285,7 +299,7 @@ TEST(StreamSocket, CloseDeliversEverythingWrittenFirst) {
     StreamSocket socket;
     Reader reader(socket);
     socket.connectToHost("127.0.0.1", peer.port());
-    EXPECT_TRUE(SpinUntil([&] { return socket.state() == StreamSocket::State::Connected; }));
+    EXPECT_TRUE(SpinUntil([&] { return reader.connects == 1; })) << "the connection";
     const std::string chunk(1 << 20, 'x');
     std::size_t written = 0;
     while (socket.bytesToWrite() == 0) {  // until the system takes no more
@@ -295,7 +309,7 @@ TEST(StreamSocket, CloseDeliversEverythingWrittenFirst) {
     socket.disconnectFromHost();
     EXPECT_EQ(socket.state(), StreamSocket::State::Closing);
     startReading.set_value();
-    EXPECT_TRUE(SpinUntil([&] { return reader.ends == 1; }, 30000));
+    EXPECT_TRUE(SpinUntil([&] { return reader.ends == 1; })) << "the end once the peer had everything";
     EXPECT_EQ(received.get(), written);
 }
 

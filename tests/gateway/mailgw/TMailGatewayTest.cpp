@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +24,6 @@ namespace {
 using test::FakeAdmission;
 using test::FreePort;
 using test::LoopClient;
-using test::SpinFor;
 using test::SpinUntil;
 
 using test::GatewayFixture;
@@ -34,7 +33,7 @@ std::vector<std::unique_ptr<LoopClient>> FillAllPlaces(int port) {
     std::vector<std::unique_ptr<LoopClient>> clients;
     for (int i = 0; i < TMailGateway::kMaxClients; ++i) {
         clients.push_back(std::make_unique<LoopClient>(port));
-        EXPECT_TRUE(clients.back()->waitFor("220 Velmora ready\r\n")) << i;
+        EXPECT_TRUE(clients.back()->waitFor("220 Velmora ready\r\n")) << "client " << i;
     }
     return clients;
 }
@@ -69,9 +68,9 @@ TEST_F(GatewayFixture, StopEndsListeningAndSessionsAndStartServesAgain) {
     EXPECT_FALSE(gateway->listening());
     EXPECT_TRUE(first.waitClosed());
     EXPECT_TRUE(second.waitClosed());
-    EXPECT_TRUE(SpinUntil([&] { return disconnects() == 2; }));
+    EXPECT_TRUE(SpinUntil([&] { return disconnects() == 2; })) << "both sessions' ends reported";
     LoopClient refusedByTheSystem(gateway->LocalPort);
-    EXPECT_TRUE(refusedByTheSystem.waitClosed());
+    EXPECT_TRUE(refusedByTheSystem.waitClosed()) << "nothing listens after the stop";
 
     ASSERT_EQ(gateway->Start(), "");
     LoopClient again(gateway->LocalPort);
@@ -88,7 +87,7 @@ TEST_F(GatewayFixture, RefusedClientGetsExactlyTheRefusal) {
     ASSERT_TRUE(client.waitClosed());
     EXPECT_EQ(client.received(), "500 You're not allowed to connect to this server.");
     EXPECT_EQ(admission.asked, std::vector<std::string>{"127.0.0.1"});
-    ASSERT_TRUE(SpinUntil([&] { return disconnects() == 1; }));
+    ASSERT_TRUE(SpinUntil([&] { return disconnects() == 1; })) << "the refused client's end reported";
     EXPECT_EQ(log.size(), 1u);  // the refused client's line is never handled
     EXPECT_EQ(gateway->Status(), TStatus::sOffline);
     EXPECT_EQ(gateway->connectionCount(), 0);
@@ -106,9 +105,12 @@ TEST_F(GatewayFixture, TwentyFirstClientIsBusy) {
         EXPECT_EQ(c->received(), "220 Velmora ready\r\n");
 
     clients.front()->close();
-    ASSERT_TRUE(SpinUntil([&] { return disconnects() == 2; }));  // the busy client's end and the first's
+    ASSERT_TRUE(SpinUntil([&] { return disconnects() == 2; })) << "the busy client's end and the first's";
     LoopClient next(gateway->LocalPort);
     EXPECT_TRUE(next.waitFor("220 Velmora ready\r\n"));
+    // Answered after the banner: the gateway serves it, rather than closing it behind the banner.
+    next.send("NOOP\r\n");
+    EXPECT_TRUE(next.waitFor("500 Syntax error"));
     EXPECT_FALSE(next.closed());
 }
 
@@ -123,17 +125,17 @@ TEST_F(GatewayFixture, RefusalComesBeforeTheClientCount) {
 }
 
 // The mail program greets, and the gateway cannot reach the real server: the mail program gets 421 with the
-// reason (one of `reasons`) within the connect time-out and its connection is closed; the data log shows the
-// reason.
-void ExpectAnswered421(GatewayFixture& f, const std::vector<std::string>& reasons) {
+// reason (one of `reasons`) and its connection is closed; the data log shows the reason. `answeredFirst`,
+// asked as the connection closes, tells whether the gateway answered before something slower would have.
+void ExpectAnswered421(
+    GatewayFixture& f, const std::vector<std::string>& reasons,
+    const std::function<bool()>& answeredFirst = [] { return true; }) {
     ASSERT_EQ(f.startGateway(), "");
     LoopClient client(f.gateway->LocalPort);
     ASSERT_TRUE(client.waitFor("220 Velmora ready\r\n"));
-    QElapsedTimer elapsed;
-    elapsed.start();
     client.send("EHLO pc1\r\n");
-    ASSERT_TRUE(client.waitClosed(60000));
-    EXPECT_LE(elapsed.elapsed(), GatewayFixture::kTimings.connect.count() + 2000);
+    ASSERT_TRUE(client.waitClosed());
+    EXPECT_TRUE(answeredFirst()) << "the answer came no sooner than the system's own";
     const auto reason = std::find_if(reasons.begin(), reasons.end(), [&](const std::string& r) {
         return client.received() == "220 Velmora ready\r\n421 Cannot connect to the SMTP server (" + r +
                                         "), closing connection\r\n";
@@ -141,23 +143,30 @@ void ExpectAnswered421(GatewayFixture& f, const std::vector<std::string>& reason
     ASSERT_NE(reason, reasons.end()) << client.received();
     const std::string logged =
         "Cannot connect to " + f.gateway->Server + ":" + std::to_string(f.gateway->Port) + ": " + *reason;
-    EXPECT_TRUE(SpinUntil([&] { return f.disconnects() == 2; }));
+    EXPECT_TRUE(SpinUntil([&] { return f.disconnects() == 2; })) << "both ends reported";
     EXPECT_EQ(f.log,
               (std::vector<GatewayFixture::Logged>{
                   {true, "EHLO pc1\r\n"}, {true, logged}, {true, "Disconnected."}, {true, "Disconnected."}}));
-    EXPECT_TRUE(SpinUntil([&] { return f.gateway->connectionCount() == 0; }));
+    EXPECT_TRUE(SpinUntil([&] { return f.gateway->connectionCount() == 0; })) << "the session gone";
 }
+
+// Short enough to wait for in a test of the connect time-out.
+constexpr GatewayTimings kShortConnect{std::chrono::seconds(3), GatewayFixture::kTimings.linger};
 
 TEST_F(GatewayFixture, ServerThatRefusesIsAnswered) {
     gateway->Port = FreePort();
     ExpectAnswered421(*this, {"Connection refused"});
 }
 
-// A silent address would take the system's own retries, minutes; the gateway's bound ends it.
+// A silent address would take the system's own retries, minutes; the gateway's bound ends it: the answer
+// comes while a connection to the same address, begun before the gateway's and left to the system, still
+// waits.
 TEST_F(GatewayFixture, ServerThatNeverAnswersIsAnswered) {
+    makeGateway(kShortConnect);
     test::SilentServer server;
     gateway->Port = server.port();
-    ExpectAnswered421(*this, {"Connection timed out"});
+    const test::SystemConnectAttempt leftToTheSystem(server.port());
+    ExpectAnswered421(*this, {"Connection timed out"}, [&] { return leftToTheSystem.waiting(); });
 }
 
 // A server port outside the range counts as a failed connection, not as some other port.
@@ -166,11 +175,12 @@ TEST_F(GatewayFixture, ServerPortOutsideTheRangeIsAnswered) {
     ExpectAnswered421(*this, {"port 65561 is outside the range 1-65535"});
 }
 
-// A name that no resolver knows, looked up where no name server can be reached (the resolver then says it
-// failed, or takes longer than the bound).
+// A name that no resolver knows, looked up where no name server can be reached: the resolver then says it
+// failed, or takes longer than the gateway's bound, which only that bound's own reason can tell.
 TEST_F(GatewayFixture, ServerNameThatCannotBeResolvedIsAnswered) {
     if (const std::string why = test::EnterPrivateNetwork(); !why.empty())
         GTEST_SKIP() << why;
+    makeGateway(kShortConnect);
     gateway->Server = "no-such-host.invalid";
     ExpectAnswered421(*this, {"host not found", "host lookup failed", "host lookup timed out"});
 }
@@ -186,11 +196,12 @@ TEST_F(GatewayFixture, ServerThatClosesBeforeItGreets) {
     LoopClient client(gateway->LocalPort);
     ASSERT_TRUE(client.waitFor("220 Velmora ready\r\n"));
     client.send("EHLO pc1\r\n");
-    ASSERT_TRUE(SpinUntil([&] { return disconnects() == 1; }));
-    EXPECT_EQ(client.received(), "220 Velmora ready\r\n");
+    ASSERT_TRUE(SpinUntil([&] { return disconnects() == 1; })) << "the server's end reported";
     client.send("EHLO pc1\r\n");
-    // The second greeting reached the gateway, so the first end left the mail program connected.
-    EXPECT_TRUE(SpinUntil([&] { return disconnects() == 2; }));
+    // The second greeting reached the gateway, so the first end left the mail program connected; anything
+    // sent to it at the first end has arrived before what comes after the second.
+    EXPECT_TRUE(SpinUntil([&] { return disconnects() == 2; })) << "the second server's end reported";
+    EXPECT_EQ(client.received(), "220 Velmora ready\r\n");
     EXPECT_FALSE(client.closed());
 }
 
@@ -204,21 +215,32 @@ TEST_F(GatewayFixture, EmptyServerStopsTheGateway) {
     EXPECT_FALSE(gateway->listening());
 }
 
-// Freeing a gateway with open sessions cuts them and reports nothing more.
+// Freeing a gateway with open sessions, one of them connecting to its server, cuts them and reports nothing
+// more: the next report is one of a gateway made afterwards, which anything still due from the freed one
+// would have come before.
 TEST_F(GatewayFixture, DestructionCutsSessionsWithoutReports) {
+    test::SilentServer server;  // the server connection stays under way
+    gateway->Port = server.port();
     ASSERT_EQ(startGateway(), "");
     LoopClient first(gateway->LocalPort);
     LoopClient second(gateway->LocalPort);
     ASSERT_TRUE(first.waitFor("220"));
     ASSERT_TRUE(second.waitFor("220"));
-    second.send("EHLO pc1\r\n");  // a server connection under way
-    SpinFor(20);
-    const size_t logged = log.size();
+    second.send("EHLO pc1\r\n");
+    // Logged as it is handled, right before the server connection begins.
+    ASSERT_TRUE(SpinUntil([&] { return !log.empty(); })) << "the greeting handled";
+    ASSERT_EQ(log, (std::vector<Logged>{{true, "EHLO pc1\r\n"}}));
     gateway.reset();
     EXPECT_TRUE(first.waitClosed());
     EXPECT_TRUE(second.waitClosed());
-    SpinFor(50);
-    EXPECT_EQ(log.size(), logged);
+
+    makeGateway(kTimings);
+    ASSERT_EQ(startGateway(), "");
+    LoopClient later(gateway->LocalPort);
+    ASSERT_TRUE(later.waitFor("220 Velmora ready\r\n"));
+    later.send("NOOP\r\n");
+    ASSERT_TRUE(SpinUntil([&] { return log.size() > 1; })) << "the later gateway's report";
+    EXPECT_EQ(log[1], (Logged{true, "NOOP\r\n"})) << "reported after the gateway was freed";
 }
 
 // The account is removed while its gateway is still admitting a client (the filter's log writer lets events
@@ -234,7 +256,7 @@ TEST_F(GatewayFixture, DisposedWhileAdmittingAClient) {
     };
     LoopClient client(port);
     EXPECT_TRUE(client.waitClosed());
-    EXPECT_TRUE(SpinUntil([&] { return alive.isNull(); }));
+    EXPECT_TRUE(SpinUntil([&] { return alive.isNull(); })) << "the disposed gateway freed";
     EXPECT_EQ(client.received(), "");
 }
 
@@ -256,7 +278,7 @@ TEST_F(GatewayFixture, DisposedFromItsDataLog) {
     LoopClient client(port);
     client.send("EHLO pc1\r\n");
     EXPECT_TRUE(client.waitClosed());
-    EXPECT_TRUE(SpinUntil([&] { return alive.isNull(); }));
+    EXPECT_TRUE(SpinUntil([&] { return alive.isNull(); })) << "the disposed gateway freed";
     EXPECT_EQ(reports, 1);
 }
 

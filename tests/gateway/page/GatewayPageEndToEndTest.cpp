@@ -17,8 +17,6 @@
 namespace korvane {
 namespace {
 
-using test::SpinUntil;
-
 TEST(GatewayPageEndToEnd, AccountSavedInTheEditorCarriesSwaksMailToAiosmtpd) {
     const uint16_t serverPort = test::FreeLoopbackPort();
     test::SmtpRecorderServer::Options options;
@@ -46,13 +44,15 @@ TEST(GatewayPageEndToEnd, AccountSavedInTheEditorCarriesSwaksMailToAiosmtpd) {
 
     QProcess swaks;
     swaks.setProcessChannelMode(QProcess::MergedChannels);
+    test::ProgramEnd end(swaks);
+    // swaks's own time-out, shorter than the test's wait, makes it say what it waited for in vain.
     swaks.start("swaks", {"--server", "127.0.0.1", "--port", QString::number(localPort), "--from",
                           "sender@example.org", "--to", "rcpt@example.net", "--header",
-                          "Subject: via the page", "--timeout", "20"});
-    const bool ended = SpinUntil([&] { return swaks.state() == QProcess::NotRunning; }, 60000);
+                          "Subject: via the page", "--timeout", "120"});
+    const auto ended = end.wait(5 * 60 * 1000);
     if (!ended) {
         swaks.kill();
-        swaks.waitForFinished(5000);
+        swaks.waitForFinished(test::kPatienceMs);
     }
     const std::string transcript = swaks.readAll().toStdString();
     ASSERT_TRUE(ended) << transcript;

@@ -68,7 +68,7 @@ TEST(QtGatewayPage, StartUpLoadsListsAndStartsTheAccounts) {
             if (line == "Client:  NOOP")
                 return true;
         return false;
-    }));
+    })) << "the mail program's line in the log";
     EXPECT_TRUE(w.fakes.dialogs.shown.empty());
 }
 
@@ -292,14 +292,16 @@ TEST(QtGatewayPage, StatusTimerShowsTheGatewaysState) {
     auto& ui = w.form.ui();
     EXPECT_EQ(w.binding.TimerStatus().interval(), 50);
     EXPECT_TRUE(w.binding.TimerStatus().isActive());
-    ASSERT_TRUE(SpinUntil([&] { return w.form.formState().GatewayStatus == TStatus::sInaktiv; }));
+    ASSERT_TRUE(SpinUntil([&] { return w.form.formState().GatewayStatus == TStatus::sInaktiv; }))
+        << "the timer shows no active gateway";
 
     ui.cmdVelmora_Neu->click();
     QTest::keyClicks(ui.edtSMTPServer, "s");
     QTest::keyClicks(ui.edtSMTPUsername, "u");
     ui.edtProgrammPort->setText(QString::number(test::FreePort()));
     ui.cmdVelmora_Save->click();
-    ASSERT_TRUE(SpinUntil([&] { return w.form.formState().GatewayStatus == TStatus::sOffline; }));
+    ASSERT_TRUE(SpinUntil([&] { return w.form.formState().GatewayStatus == TStatus::sOffline; }))
+        << "the timer shows the saved gateway waiting";
     EXPECT_EQ(Caption(ui), "T16 (T90)");
     EXPECT_EQ(ui.TabVelmora->property("imageIndex").toInt(), kPageWaitingPicture);
 }

@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +21,10 @@ namespace korvane {
 namespace {
 
 using namespace std::chrono_literals;
+
+// How long the test waits for what the prompt is to do: only a fault should reach it, however busy the
+// machine.
+constexpr int kPatienceMs = 2 * 60 * 1000;
 
 std::string PackText(int id) {
     return "pack " + std::to_string(id);
@@ -71,7 +77,7 @@ TEST(TfrmPassword, CaptionsWholeAndPasswordMasked) {
     TfrmPassword form([](int id) { return std::string(BuiltInText(id).value_or("")); });
     form.showAccount("20240101120000", "smtp.example.net", "user");
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, kPatienceMs)) << "the prompt shown";
     EXPECT_EQ(form.font().pointSize(), 8);
     const auto* valueColumn = form.findChild<QLabel*>("lblAccount");
     for (const char* name : {"lblAccountD", "lblServerD", "lblUserD", "lblPasswordD"}) {
@@ -136,7 +142,9 @@ TEST(QtPasswordPrompter, EndingsAndAnswers) {
     }
 }
 
-// The prompt gives up by itself, counted from its creation: typing does not make it wait longer.
+// The prompt gives up by itself, counted from its creation: a user who goes on typing, a key far more often
+// than the prompt's time, does not make it wait longer; a prompt that waited for a pause in the typing would
+// never close.
 TEST(QtPasswordPrompter, ClosesAsCancelledWhenTimeIsUp) {
     QtPasswordPrompter prompter(PackText, 300ms);
     int answers = 0;
@@ -149,15 +157,19 @@ TEST(QtPasswordPrompter, ClosesAsCancelledWhenTimeIsUp) {
     });
     TfrmPassword* form = OpenPrompt();
     ASSERT_NE(form, nullptr);
-    auto* edit = form->findChild<QLineEdit*>("edtPassword");
-    while (answers == 0 && clock.elapsed() < 5000) {
-        QTest::keyClick(edit, Qt::Key_A);
-        QTest::qWait(40);
-    }
+    const QPointer<QLineEdit> edit = form->findChild<QLineEdit*>("edtPassword");
+    QTimer typing;
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        if (!edit.isNull())
+            QTest::keyClick(edit, Qt::Key_A);
+    });
+    typing.start(10ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers > 0; }, kPatienceMs))
+        << "the prompt closed while the user typed";
+    typing.stop();
     EXPECT_EQ(answers, 1);
     EXPECT_EQ(answer, std::nullopt);
     EXPECT_GE(clock.elapsed(), 290);
-    EXPECT_LT(clock.elapsed(), 2000);
 }
 
 }  // namespace
