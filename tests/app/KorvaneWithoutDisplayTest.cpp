@@ -15,6 +15,7 @@
 #include "DovecotPop3Server.h"
 #include "FakeSystemctl.h"
 #include "FolderWatch.h"
+#include "Patience.h"
 #include "PrivateNetwork.h"
 #include "ProgramRun.h"
 #include "SmtpRecorderServer.h"
@@ -28,8 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// How long Korvane may take to start, to pull or to come to an end: only a fault reaches it.
-constexpr auto kLong = 2min;
+using test::kPatience;
 
 const std::string kNotice =
     "Korvane: no display can be reached; running headless on the offscreen platform (log entries go to "
@@ -69,7 +69,7 @@ TEST(KorvaneWithoutDisplay, TheOneShotPullMovesTheMailbox) {
     // never comes near.
     const test::ProgramResult run =
         test::RunProgram({KORVANE_BIN_DIR "/Korvane", "127.0.0.1", "anna", "geheim", "/t:300"},
-                         WithoutDisplay(home / "runtime"), kLong);
+                         WithoutDisplay(home / "runtime"), kPatience);
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(Occurrences(run.err, kNotice), 1u) << run.err;
@@ -105,12 +105,12 @@ TEST(KorvaneWithoutDisplay, APlainStartRunsUntilTheServiceStopsIt) {
     const fs::path channel = runtime / "korvane";
     test::FolderWatch runtimeWatch(runtime);
     auto running =
-        std::async(std::launch::async, [&] { return test::RunProgram({program}, environment, kLong); });
+        std::async(std::launch::async, [&] { return test::RunProgram({program}, environment, kPatience); });
 
     // Its stop channel opens once the window's bindings are made: first its folder, then its socket,
     // which appears under its name only once it listens. Then "stop" goes to it.
     std::size_t reached = 0;
-    if (runtimeWatch.waitUntil([&] { return fs::exists(channel); }, kLong)) {
+    if (runtimeWatch.waitUntil([&] { return fs::exists(channel); }, kPatience)) {
         test::FolderWatch channelWatch(channel);
         const bool listening = channelWatch.waitUntil(
             [&] {
@@ -120,7 +120,7 @@ TEST(KorvaneWithoutDisplay, APlainStartRunsUntilTheServiceStopsIt) {
                 }
                 return false;
             },
-            kLong);
+            kPatience);
         std::string problem;
         const auto folder = PrepareChannelFolder(channel.string(), ::geteuid(), false, problem);
         if (listening && folder)

@@ -217,7 +217,7 @@ std::vector<std::string> ServiceProgramRig::reportLines(std::size_t atLeast,
 
 std::vector<std::string> ServiceProgramRig::reportLines(const std::string& report,
                                                         std::size_t atLeast) const {
-    return WaitForReportLines(root_ / report, atLeast, kLong);
+    return WaitForReportLines(root_ / report, atLeast, kPatience);
 }
 
 bool ServiceProgramRig::waitUntilAllItStartedEnded(std::chrono::milliseconds limit) {

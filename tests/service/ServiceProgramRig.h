@@ -14,6 +14,7 @@
 
 #include "FakeSystemctl.h"
 #include "NotifyListener.h"
+#include "Patience.h"
 #include "StopChannelReceiver.h"
 #include "TempDir.h"
 
@@ -28,8 +29,6 @@ namespace korvane::test {
 // is reached only when the event never comes.
 class ServiceProgramRig {
 public:
-    static constexpr std::chrono::milliseconds kLong = std::chrono::minutes(2);
-
     explicit ServiceProgramRig(bool withMainProgram = true);
     ~ServiceProgramRig();
 
@@ -42,13 +41,13 @@ public:
     // Runs it to its end and returns its exit status, or -1.
     int run(const std::vector<std::string>& arguments);
     // The exit status once the process has ended, or nothing when `limit` passed first.
-    std::optional<int> waitForEnd(pid_t pid, std::chrono::milliseconds limit = kLong);
+    std::optional<int> waitForEnd(pid_t pid, std::chrono::milliseconds limit = kPatience);
     bool stillRunning(pid_t pid);
     // Waits until the service tells the manager it is ready: it has started and takes its requests as
     // signals, so a signal sent now is a request, not a kill. False when it does not within `limit`.
-    bool waitUntilServing(std::chrono::milliseconds limit = kLong);
+    bool waitUntilServing(std::chrono::milliseconds limit = kPatience);
     // Waits until the service tells the manager that it stops.
-    bool waitUntilStopping(std::chrono::milliseconds limit = kLong);
+    bool waitUntilStopping(std::chrono::milliseconds limit = kPatience);
     // Every report the manager has heard so far.
     const std::vector<std::string>& managerHeard() const { return manager_.heard(); }
 
@@ -56,13 +55,14 @@ public:
     StopChannelReceiver& receiver();
     // The records that reach the receiver, in the order they were sent, once there are `count` of them or
     // `limit` has passed.
-    std::vector<std::string> commands(std::size_t count, std::chrono::milliseconds limit = kLong);
+    std::vector<std::string> commands(std::size_t count, std::chrono::milliseconds limit = kPatience);
     // The records still waiting at the receiver, taken without waiting. Asked once every sender has sent
     // (it has ended, or it has said something it says only after sending), this is all that was ever
     // sent: a connection that a sender has made is waiting to be taken, with what it sent on it.
     std::vector<std::string> commandsLeft();
 
-    std::vector<std::string> reportLines(std::size_t atLeast, std::chrono::milliseconds limit = kLong) const;
+    std::vector<std::string> reportLines(std::size_t atLeast,
+                                         std::chrono::milliseconds limit = kPatience) const;
     std::vector<std::string> reportLines(const std::string& report, std::size_t atLeast) const;
     // The main program's report as it is now.
     std::vector<std::string> reportSoFar() const { return reportLines(0); }
@@ -70,7 +70,7 @@ public:
     // Waits until the service program last started and whatever it started have all ended: what it
     // starts inherits its standard output, which reaches its end only once the last of them lets go. By
     // then a main program it started has told of its start.
-    bool waitUntilAllItStartedEnded(std::chrono::milliseconds limit = kLong);
+    bool waitUntilAllItStartedEnded(std::chrono::milliseconds limit = kPatience);
     // The service program's standard output, whole: once it and whatever it started have ended.
     std::string output();
     std::string errors() const { return TempDir::read(root_ / "err"); }

@@ -263,7 +263,7 @@ TEST(ServiceProgram, TheServiceItInstallsOpensTheMainProgramOnce) {
     ::setenv("FAKE_SYSTEMCTL_DIR", rig.systemctl().folder().c_str(), 1);
     ::setenv("FAKE_SYSTEMCTL_UNITS", rig.unitFile().parent_path().c_str(), 1);
     RunCaptured({test::FakeSystemctl::Program(), "--user", "stop", "--no-block", "KorvaneSVC.service"},
-                ServiceProgramRig::kLong);
+                test::kPatience);
     ASSERT_TRUE(rig.waitUntilStopping());
     ASSERT_EQ(rig.reportLines(3).size(), 3u);
     // A main program that the installing run opened as well would hold that run's output until it had

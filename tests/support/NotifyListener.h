@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Patience.h"
+
 namespace korvane::test {
 
 // Plays the service manager's notification socket: a datagram socket bound to `path` (or, for a
@@ -21,7 +23,7 @@ public:
     std::optional<std::string> next(std::chrono::milliseconds limit);
     // Waits for a report that holds the line `state`; true when one came within `limit`. Every report
     // read on the way is kept in `heard`.
-    bool waitFor(const std::string& state, std::chrono::milliseconds limit = std::chrono::minutes(2));
+    bool waitFor(const std::string& state, std::chrono::milliseconds limit = kPatience);
     const std::vector<std::string>& heard() const { return heard_; }
 
 private:

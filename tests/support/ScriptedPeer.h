@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "Patience.h"
+
 namespace korvane::test {
 
 // A TCP peer on 127.0.0.1 that plays a script to whoever connects and records every byte it receives.
@@ -28,7 +30,7 @@ public:
     // Answers one received line (without its CR LF); nullopt closes the connection.
     using Responder = std::function<std::optional<std::string>(const std::string& line)>;
 
-    explicit ScriptedPeer(std::chrono::milliseconds stepTimeout = std::chrono::minutes(2));
+    explicit ScriptedPeer(std::chrono::milliseconds stepTimeout = kPatience);
     ~ScriptedPeer();
     ScriptedPeer(const ScriptedPeer&) = delete;
     ScriptedPeer& operator=(const ScriptedPeer&) = delete;
@@ -58,9 +60,9 @@ public:
     uint16_t port() const { return port_; }
 
     // Waits until every connection has been served; false when it timed out.
-    bool waitDone(std::chrono::milliseconds limit = std::chrono::minutes(2));
+    bool waitDone(std::chrono::milliseconds limit = kPatience);
     // Waits until what was received holds `text`; false when it timed out.
-    bool waitReceived(const std::string& text, std::chrono::milliseconds limit = std::chrono::minutes(2));
+    bool waitReceived(const std::string& text, std::chrono::milliseconds limit = kPatience);
 
     std::string received() const;                    // all connections, in order
     std::string receivedOn(int connection) const;    // one connection (0-based)

@@ -16,6 +16,7 @@
 #include "FakeServiceBackend.h"
 #include "FakeSystemctl.h"
 #include "FolderWatch.h"
+#include "Patience.h"
 #include "QtBackgroundWork.h"
 #include "QtServicePage.h"
 #include "QtTerminateRequest.h"
@@ -31,9 +32,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 
-// How long a wait here may last: what it waits for comes at once or after a program's start, so only a
-// fault reaches it.
-constexpr auto kLong = 2min;
+using test::kPatience;
 
 // The real main window from fakes, with the service control bound to it as the program binds it.
 class QtServicePageTest : public ::testing::Test {
@@ -49,7 +48,7 @@ protected:
         parts.programFolder = temp_.path().string();
         parts.serviceProgram = serviceProgram_;
         parts.runProgram = [this](const std::vector<std::string>& argv) {
-            return RunCaptured(argv, kLong, runEnvironment_);
+            return RunCaptured(argv, kPatience, runEnvironment_);
         };
         parts.terminate = [this] { ++terminations_; };
         page_ = std::make_unique<ServicePage>(parts);
@@ -62,7 +61,7 @@ protected:
         temp_.write("KorvaneSVC.service", "[Service]\nExecStart=\"/opt/k/Korvane_svc\"\n");
         ServicePageParts parts;
         parts.backend = std::make_shared<SystemdUserBackend>(
-            SystemdUserBackend::Options{test::FakeSystemctl::Program(), temp_.path().string(), kLong});
+            SystemdUserBackend::Options{test::FakeSystemctl::Program(), temp_.path().string(), kPatience});
         parts.background = &background_;
         parts.dialogs = &fakes_.dialogs;
         parts.language = &fakes_.language;
@@ -94,12 +93,12 @@ protected:
     }
     // Runs the window's events until `done` holds, asking it again after each event rather than at
     // intervals: what it waits for comes as an event (a click, an answer handed over from the background,
-    // a record on the channel). Gives up after kLong.
+    // a record on the channel). Gives up after kPatience.
     template <typename Condition>
     bool processEventsUntil(Condition done) {
         QTimer limit;
         limit.setSingleShot(true);
-        limit.start(kLong);
+        limit.start(kPatience);
         while (!done() && limit.isActive())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         return done();
@@ -207,7 +206,7 @@ TEST_F(QtServicePageTest, ThePageStaysResponsiveWhileTheServiceManagerTakesItsTi
     bindToTheUsersManager(systemctl);
 
     showSettingsPage();
-    ASSERT_TRUE(asked.waitUntil([&] { return systemctl.waiting("show"); }, kLong))
+    ASSERT_TRUE(asked.waitUntil([&] { return systemctl.waiting("show"); }, kPatience))
         << "the page never asked the service manager";
     bool clicked = false;
     QTimer::singleShot(0, &form_, [&] {

@@ -14,12 +14,9 @@
 
 #include "ClientAdmission.h"
 #include "PasswordPrompter.h"
+#include "Patience.h"
 
 namespace korvane::test {
-
-// How long a test waits for something the program is to do. Only a fault should ever reach it: a machine
-// busy with other work may make anything slow for seconds, and a test that passes costs nothing for it.
-constexpr int kPatienceMs = 2 * 60 * 1000;
 
 // Runs the test's event loop until `done` holds or the time is up; returns whether it holds.
 bool SpinUntil(const std::function<bool()>& done, int timeoutMs = kPatienceMs);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BuiltInTexts.h"
+#include "Patience.h"
 #include "QtPasswordPrompter.h"
 
 namespace korvane {
@@ -22,9 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long the test waits for what the prompt is to do: only a fault should reach it, however busy the
-// machine.
-constexpr int kPatienceMs = 2 * 60 * 1000;
+using test::kPatienceMs;
 
 std::string PackText(int id) {
     return "pack " + std::to_string(id);

@@ -7,6 +7,7 @@
 
 #include "DisplayReach.h"
 #include "DisplayServer.h"
+#include "Patience.h"
 #include "TempDir.h"
 
 namespace korvane {
@@ -69,33 +70,32 @@ TEST(WaylandSocket, IsTheNameInTheRuntimeFolderUnlessItIsAbsolute) {
     EXPECT_EQ(WaylandSocketOf("", "/run/user/1000"), "");
 }
 
-// How long a server may take to answer. A stand-in's listening socket takes the connection at once and a
-// name without a server is refused at once, so only a fault reaches it, and the first answer that does not
-// come ends the test.
-constexpr auto kLimit = 2min;
+// A stand-in's listening socket takes the connection at once and a name without a server is refused at
+// once, so only a fault reaches the bound, and the first answer that does not come ends the test.
+using test::kPatience;
 
 // Each display name counts only while a server answers on it.
 TEST(DisplayReachable, OnlyWhileAServerAnswers) {
     test::TempDir temp;
     const std::string runtime = temp.path().string();
-    EXPECT_FALSE(DisplayReachable({"", "", runtime}, kLimit));
-    EXPECT_FALSE(DisplayReachable({"", "wayland-0", runtime}, kLimit)) << "a name without a socket";
+    EXPECT_FALSE(DisplayReachable({"", "", runtime}, kPatience));
+    EXPECT_FALSE(DisplayReachable({"", "wayland-0", runtime}, kPatience)) << "a name without a socket";
     {
         test::DisplayServer wayland(runtime + "/wayland-0", false);
-        ASSERT_TRUE(DisplayReachable({"", "wayland-0", runtime}, kLimit));
-        ASSERT_TRUE(DisplayReachable({"", runtime + "/wayland-0", ""}, kLimit));
-        EXPECT_FALSE(DisplayReachable({"", "wayland-1", runtime}, kLimit));
+        ASSERT_TRUE(DisplayReachable({"", "wayland-0", runtime}, kPatience));
+        ASSERT_TRUE(DisplayReachable({"", runtime + "/wayland-0", ""}, kPatience));
+        EXPECT_FALSE(DisplayReachable({"", "wayland-1", runtime}, kPatience));
     }
     // The socket file of a display server that ended stays behind.
-    EXPECT_FALSE(DisplayReachable({"", "wayland-0", runtime}, kLimit));
+    EXPECT_FALSE(DisplayReachable({"", "wayland-0", runtime}, kPatience));
 
     // A local X server, by its abstract name, which no other test or desktop uses.
     const int number = 50000 + static_cast<int>(::getpid() % 40000);
-    EXPECT_FALSE(DisplayReachable({":" + std::to_string(number), "", runtime}, kLimit));
+    EXPECT_FALSE(DisplayReachable({":" + std::to_string(number), "", runtime}, kPatience));
     {
         test::DisplayServer x11("/tmp/.X11-unix/X" + std::to_string(number), true);
-        ASSERT_TRUE(DisplayReachable({":" + std::to_string(number) + ".0", "", runtime}, kLimit));
-        ASSERT_TRUE(DisplayReachable({":" + std::to_string(number), "wayland-9", runtime}, kLimit));
+        ASSERT_TRUE(DisplayReachable({":" + std::to_string(number) + ".0", "", runtime}, kPatience));
+        ASSERT_TRUE(DisplayReachable({":" + std::to_string(number), "wayland-9", runtime}, kPatience));
     }
 
     // A forwarded display on a TCP port, as ssh hands one out; a port that nobody holds answers no more.
@@ -104,10 +104,10 @@ TEST(DisplayReachable, OnlyWhileAServerAnswers) {
         test::DisplayServer forwarded;
         port = forwarded.port;
         ASSERT_GT(port, 6000);
-        ASSERT_TRUE(DisplayReachable({"127.0.0.1:" + std::to_string(port - 6000), "", ""}, kLimit));
+        ASSERT_TRUE(DisplayReachable({"127.0.0.1:" + std::to_string(port - 6000), "", ""}, kPatience));
     }
-    EXPECT_FALSE(DisplayReachable({"127.0.0.1:" + std::to_string(port - 6000), "", ""}, kLimit));
-    EXPECT_FALSE(DisplayReachable({"not a display", "", ""}, kLimit));
+    EXPECT_FALSE(DisplayReachable({"127.0.0.1:" + std::to_string(port - 6000), "", ""}, kPatience));
+    EXPECT_FALSE(DisplayReachable({"not a display", "", ""}, kPatience));
 }
 
 }  // namespace

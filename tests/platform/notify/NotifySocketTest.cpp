@@ -9,6 +9,7 @@
 
 #include "NotifyListener.h"
 #include "NotifySocket.h"
+#include "Patience.h"
 #include "TempDir.h"
 
 namespace korvane {
@@ -16,8 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long a report already sent may take to be read: only a fault reaches it.
-constexpr auto kLong = 2min;
+using test::kPatience;
 
 struct AddressCase {
     const char* name;
@@ -44,8 +44,8 @@ TEST_P(NotifySocketTest, HandsEachReportToTheManagerAsOneDatagram) {
     NotifySocket socket(address());
     EXPECT_TRUE(socket.send("READY=1"));
     socket.notify("STOPPING=1\nSTATUS=Pausiert");
-    EXPECT_EQ(manager.next(kLong), "READY=1");
-    EXPECT_EQ(manager.next(kLong), "STOPPING=1\nSTATUS=Pausiert");
+    EXPECT_EQ(manager.next(kPatience), "READY=1");
+    EXPECT_EQ(manager.next(kPatience), "STOPPING=1\nSTATUS=Pausiert");
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, NotifySocketTest,
@@ -60,7 +60,7 @@ TEST(NotifySocket, TakesTheManagersSocketOutOfTheEnvironmentForGood) {
     // A program the service starts inherits the environment; it must not speak for the service.
     EXPECT_EQ(std::getenv("NOTIFY_SOCKET"), nullptr);
     EXPECT_TRUE(socket.send("READY=1"));
-    EXPECT_EQ(manager.next(kLong), "READY=1");
+    EXPECT_EQ(manager.next(kPatience), "READY=1");
 }
 
 // Run by hand, or by a manager that does not listen, the service goes on without a word.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CapturedCommand.h"
+#include "Patience.h"
 #include "TempDir.h"
 
 namespace korvane {
@@ -16,11 +17,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A bound for runs that end by themselves at once: only a fault reaches it.
-constexpr auto kLong = 2min;
+using test::kPatience;
 
 TEST(CapturedCommand, KeepsOutputAndErrorsApartWithTheExitStatus) {
-    const CommandResult result = RunCaptured({"sh", "-c", "printf 'out\\n'; printf err >&2; exit 3"}, kLong);
+    const CommandResult result =
+        RunCaptured({"sh", "-c", "printf 'out\\n'; printf err >&2; exit 3"}, kPatience);
     EXPECT_TRUE(result.ran);
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_EQ(result.output, "out\n");
@@ -28,13 +29,13 @@ TEST(CapturedCommand, KeepsOutputAndErrorsApartWithTheExitStatus) {
 }
 
 TEST(CapturedCommand, CollectsMoreThanAPipeHolds) {
-    const CommandResult result = RunCaptured({"head", "-c", "300000", "/dev/zero"}, kLong);
+    const CommandResult result = RunCaptured({"head", "-c", "300000", "/dev/zero"}, kPatience);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output.size(), 300000u);
 }
 
 TEST(CapturedCommand, AProgramNotFoundDidNotRun) {
-    const CommandResult result = RunCaptured({"korvane-no-such-program"}, kLong);
+    const CommandResult result = RunCaptured({"korvane-no-such-program"}, kPatience);
     EXPECT_FALSE(result.ran);
 }
 
@@ -49,7 +50,7 @@ TEST(CapturedCommand, AProgramThatOutlivesItsLimitIsKilled) {
         auto run = std::async(std::launch::async, [&] {
             return RunCaptured({"sh", "-c", script, held}, 300ms);
         });
-        const bool cameBack = run.wait_for(kLong) == std::future_status::ready;
+        const bool cameBack = run.wait_for(kPatience) == std::future_status::ready;
         if (!cameBack) {
             // Lets the program end by itself, so that the run comes back at all.
             const int writer = ::open(held.c_str(), O_WRONLY | O_NONBLOCK);
@@ -70,7 +71,7 @@ TEST(CapturedCommand, TheProgramStartsWithDefaultSignalHandling) {
     sigaddset(&blocked, SIGTERM);
     sigset_t before;
     ::pthread_sigmask(SIG_BLOCK, &blocked, &before);
-    const CommandResult result = RunCaptured({"sh", "-c", "kill -TERM $$; echo survived"}, kLong);
+    const CommandResult result = RunCaptured({"sh", "-c", "kill -TERM $$; echo survived"}, kPatience);
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.exitCode, -1);

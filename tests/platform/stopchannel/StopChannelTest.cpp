@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "Patience.h"
 #include "StopChannelFolder.h"
 #include "StopChannelReceiver.h"
 #include "StopChannelSender.h"
@@ -26,9 +27,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 
-// How long what comes at once (a record already sent, a send with nobody there) may take: only a fault
-// reaches it.
-constexpr auto kLong = 2min;
+using test::kPatience;
 
 // A connected socket that sends raw bytes, for peers that do not follow the record's rules.
 class RawPeer {
@@ -80,7 +79,7 @@ protected:
 TEST_F(StopChannelTest, TheReceiverGetsTheRecordAsSent) {
     StopChannelReceiver receiver(folder());
     EXPECT_TRUE(SendCopyData(receiver.socketPath(), CommandRecord("stop")));
-    const auto record = receiver.waitForRecord(kLong);
+    const auto record = receiver.waitForRecord(kPatience);
     ASSERT_TRUE(record) << "the record sent never arrived";
     EXPECT_EQ(record->dwData, 0u);
     EXPECT_EQ(record->data, "stop\0"s);
@@ -112,7 +111,7 @@ TEST_F(StopChannelTest, SendingWithNobodyListeningFailsAtOnce) {
                          SendCopyData(folder + "/TKorvaneMainForm.1-0", CommandRecord("stop")) ? 1u : 0u,
                          SendToEveryMainWindow(folder + "/missing", CommandRecord("stop"))});
     }).detach();
-    ASSERT_EQ(taken.wait_for(kLong), std::future_status::ready) << "sending waits for somebody to listen";
+    ASSERT_EQ(taken.wait_for(kPatience), std::future_status::ready) << "sending waits for somebody to listen";
     EXPECT_EQ(taken.get(), (std::vector<std::size_t>{0, 0, 0}));
 }
 
@@ -124,7 +123,7 @@ TEST_F(StopChannelTest, TheSenderRemovesSocketsThatNobodyListensOnAnyMore) {
     temp_.write("TKorvaneMainForm.999999-1", "not a socket");
     StopChannelReceiver running(folder());
     EXPECT_EQ(SendToEveryMainWindow(folder(), CommandRecord("stop")), 1u);
-    EXPECT_TRUE(running.waitForRecord(kLong)) << "the running one never got the record";
+    EXPECT_TRUE(running.waitForRecord(kPatience)) << "the running one never got the record";
     EXPECT_FALSE(std::filesystem::exists(leftOver));
     EXPECT_TRUE(std::filesystem::exists(other));
     EXPECT_TRUE(std::filesystem::exists(temp_ / "TKorvaneMainForm.999999-1"));
@@ -184,7 +183,7 @@ TEST_F(StopChannelTest, EveryRunningKorvaneHearsStopWhateverTheOrderOfStartingAn
             for (const auto& korvane : korvanes) {
                 if (!korvane)
                     continue;
-                const auto record = korvane->waitForRecord(kLong);
+                const auto record = korvane->waitForRecord(kPatience);
                 ASSERT_TRUE(record) << "a running Korvane never got the record";
                 EXPECT_EQ(CommandText(*record), "stop");
             }
@@ -214,7 +213,7 @@ TEST_F(StopChannelTest, ConnectionsWithoutAWholeRecordYieldNothingAndAreClosed) 
     }
     // The channel still works afterwards.
     EXPECT_TRUE(SendCopyData(receiver.socketPath(), CommandRecord("stop")));
-    const auto record = receiver.waitForRecord(kLong);
+    const auto record = receiver.waitForRecord(kPatience);
     ASSERT_TRUE(record) << "the whole record sent after them never arrived";
     EXPECT_EQ(record->data, "stop\0"s);
 }
@@ -231,7 +230,7 @@ TEST_F(StopChannelTest, ARecordSentInPiecesArrivesWhole) {
     EXPECT_FALSE(firstPiece.record);
     EXPECT_FALSE(firstPiece.finished);
     peer.send(bytes.substr(3));
-    const auto record = receiver.waitForRecord(kLong);
+    const auto record = receiver.waitForRecord(kPatience);
     ASSERT_TRUE(record) << "the record never arrived whole";
     EXPECT_EQ(record->data, "stop\0"s);
 }
