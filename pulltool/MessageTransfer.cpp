@@ -36,7 +36,7 @@ struct Piece {
 // nothing that matters, but one that waits before it goes out means the server is out of step (reported
 // with the event of the refusal).
 void ResetTransaction(MailConnection& smtp, const StepEvent& refusal, RunContext& run) {
-    if (smtp.ended())
+    if (smtp.lost())
         return;
     run.Step("sending RSET to smtp server");
     SmtpCommand(smtp, "RSET\r\n", "RSET", refusal, Reach::Received, run);
