@@ -170,4 +170,26 @@ bool SmtpServer::dataStarted() const {
     return state_->dataStarted;
 }
 
+korvane::test::ScriptedPeer& SignedOn(korvane::test::ScriptedPeer& pop, int messages) {
+    return pop.send("+OK ready\r\n")
+        .expectLine()
+        .send("+OK\r\n")
+        .expectLine()
+        .send("+OK\r\n")
+        .expectLine()
+        .send("+OK " + std::to_string(messages) + " 200\r\n");
+}
+
+korvane::test::ScriptedPeer& ReadyForData(korvane::test::ScriptedPeer& smtp) {
+    return smtp.send("220 ready\r\n")
+        .expectLine()
+        .send("250 test\r\n")
+        .expectLine()
+        .send("250 ok\r\n")
+        .expectLine()
+        .send("250 ok\r\n")
+        .expectLine()
+        .send("354 go ahead\r\n");
+}
+
 }  // namespace korvane::oskelt::test

@@ -89,4 +89,10 @@ private:
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
+// A scripted POP3 server through its greeting and the replies to USER, PASS and STAT.
+korvane::test::ScriptedPeer& SignedOn(korvane::test::ScriptedPeer& pop, int messages);
+
+// A scripted SMTP server through its greeting and the replies to HELO, MAIL FROM, RCPT TO and DATA.
+korvane::test::ScriptedPeer& ReadyForData(korvane::test::ScriptedPeer& smtp);
+
 }  // namespace korvane::oskelt::test
