@@ -7,9 +7,17 @@ namespace korvane::oskelt {
 
 namespace {
 
-void EndOutOfStep(Server side, std::string_view what, const StepEvent& event, RunContext& run) {
+// What a run out of step says of the mailbox. Until the POP3 QUIT has gone out it never will, so the server
+// deletes nothing of the session; once it went out, the server may have deleted what was marked, and no
+// text may claim otherwise.
+constexpr std::string_view kWithoutQuit = "ending without QUIT, mailbox intact";
+constexpr std::string_view kAfterQuit =
+    "the QUIT went out, whether the server deleted the messages marked is unknown";
+
+void EndOutOfStep(Server side, std::string_view what, const StepEvent& event, RunContext& run,
+                  std::string_view ending = kWithoutQuit) {
     event.Report(std::string("Out of step with the ") + (side == Server::Pop ? "pop" : "smtp") +
-                     " server: " + std::string(what) + "; ending without QUIT, mailbox intact\n",
+                     " server: " + std::string(what) + "; " + std::string(ending) + "\n",
                  run);
     run.outOfStep = true;
 }
@@ -81,8 +89,10 @@ PopAnswer PopCommand(MailConnection& pop, std::string_view command, std::string_
         return PopAnswer::OutOfStep;
     pop.Send(command);
     const PopAnswer answer = PopReply(pop.reader(), run);
-    if (answer == PopAnswer::OutOfStep)
-        EndOutOfStep(Server::Pop, "'" + run.replyText + "' is no reply to " + std::string(name), event, run);
+    if (answer == PopAnswer::OutOfStep) {
+        EndOutOfStep(Server::Pop, "'" + run.replyText + "' is no reply to " + std::string(name), event, run,
+                     command == "QUIT\r\n" ? kAfterQuit : kWithoutQuit);
+    }
     return answer;
 }
 
