@@ -18,9 +18,18 @@ Pop3Mailbox& Pop3Mailbox::CloseOn(std::string commandPrefix) {
     return *this;
 }
 
+Pop3Mailbox& Pop3Mailbox::Before(std::string commandPrefix, std::function<void()> action) {
+    state_->before.emplace_back(std::move(commandPrefix), std::move(action));
+    return *this;
+}
+
 void Pop3Mailbox::Attach(korvane::test::ScriptedPeer& peer, std::string greeting) {
     auto state = state_;
     peer.send(std::move(greeting)).respond([state](const std::string& line) -> std::optional<std::string> {
+        for (const auto& [prefix, action] : state->before) {
+            if (line.compare(0, prefix.size(), prefix) == 0)
+                action();
+        }
         std::lock_guard lock(state->mutex);
         state->commands.push_back(line);
         if (line == "QUIT")
