@@ -58,13 +58,14 @@ void MoveMessages(MailConnection& pop, int32_t count, const std::string& localHo
         if (!TransferMessage(pop, smtp, i, run))
             run.reporter.MarkFailed();
         // A failed message stays in the mailbox and the next one is tried; but once either connection is
-        // lost no further message can move, and trying each would only repeat the failure.
-        if (pop.ended() || smtp.ended() || run.outOfStep || i == INT32_MAX)
+        // lost, or the SMTP server has ended the session with its 421, no further message can move, and
+        // trying each would only repeat the failure.
+        if (pop.lost() || smtp.lost() || run.outOfStep || i == INT32_MAX)
             break;
     }
-    // A connection that is lost, or was given up in the middle of a message, gets no QUIT: no reply can
-    // come, and a failure reported for it would only hide the one that happened.
-    if (smtp.ended() || run.outOfStep)
+    // A connection that is lost, ended by the server or given up in the middle of a message gets no QUIT:
+    // no reply can come, and a failure reported for it would only hide the one that happened.
+    if (smtp.lost() || run.outOfStep)
         return;
     run.Step("sending QUIT to smtp server");
     const StepEvent quitStep{event::kSmtpQuit, {}};

@@ -23,6 +23,10 @@ namespace korvane::oskelt {
 // the end of a message that is under way, and run.outOfStep ends the dialogue without QUIT, so the POP3
 // server deletes nothing of this session. A message may come twice on the next run; none is lost, and none
 // is made up of a message's text.
+//
+// One unasked reply is no slip: an SMTP server may say "421" at any moment before it closes, ending the
+// session. That fails the SMTP step under way, with the 421 as its reply, and nothing more goes to that
+// server; the POP3 side still ends with QUIT, so what the SMTP server accepted before stays deleted.
 
 enum class Server { Pop, Smtp };
 
@@ -51,9 +55,17 @@ struct UnaskedLook {
 // wait in the system's buffer: those looks reach it, with one call for both servers.
 enum class Reach { Received, System };
 
-// True when none of the servers has sent anything unasked. Otherwise the run ends out of step, with the
-// first line of what waits as the reply.
-bool NothingUnasked(std::initializer_list<UnaskedLook> looks, Reach reach, RunContext& run);
+// What the looks found.
+enum class Unasked {
+    Nothing,      // no server sent anything unasked
+    SmtpClosing,  // only a 421 from the SMTP server: left unread, to be the reply of its next step
+    OutOfStep,    // the run has ended out of step, with the first line of what waits as the reply
+};
+
+Unasked LookForUnasked(std::initializer_list<UnaskedLook> looks, Reach reach, RunContext& run);
+
+// Reads an SMTP reply and returns its code. A 421 gives the connection up, so nothing more is sent.
+int SmtpAnswer(MailConnection& smtp, RunContext& run);
 
 // Sends a POP3 command and reads its reply, unless the server had sent something unasked; a reply that
 // is no reply ends the run out of step too. `name` is how a report calls the command ("DELE 2").
@@ -61,6 +73,7 @@ PopAnswer PopCommand(MailConnection& pop, std::string_view command, std::string_
                      const StepEvent& event, Reach reach, RunContext& run);
 
 // Sends an SMTP command and reads its reply's code; nothing when the server had sent something unasked.
+// When the server had begun to close, its 421 is the reply and the command is not sent.
 std::optional<int> SmtpCommand(MailConnection& smtp, std::string_view command, std::string_view name,
                                const StepEvent& event, Reach reach, RunContext& run);
 

@@ -60,9 +60,13 @@ void MailConnection::Shutdown() {
         ::shutdown(socket_, SHUT_RDWR);
 }
 
-void MailConnection::Abort() {
+void MailConnection::StopSending() {
     sendFailed_ = true;
     queued_.clear();
+}
+
+void MailConnection::Abort() {
+    StopSending();
     reader_.MarkEnded();
     Shutdown();
 }
@@ -76,7 +80,7 @@ bool MailConnection::Flush() {
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            Abort();
+            StopSending();
             return false;
         }
         rest.remove_prefix(static_cast<std::size_t>(n));
@@ -127,8 +131,11 @@ bool MailConnection::AnyWaiting(std::span<const MailConnection* const> connectio
 long MailConnection::Receive(char* into, std::size_t capacity) {
     if (beforeReceive_)
         beforeReceive_();
+    // Once sending failed the peer is gone or cut off: what it said before still counts, but no more can
+    // come that is worth a wait.
+    const int flags = sendFailed_ ? MSG_DONTWAIT : 0;
     for (;;) {
-        const ssize_t n = ::recv(socket_, into, capacity, 0);
+        const ssize_t n = ::recv(socket_, into, capacity, flags);
         if (n < 0 && errno == EINTR)
             continue;
         return static_cast<long>(n);

@@ -15,9 +15,10 @@ namespace korvane::oskelt {
 // sends that either go out whole or fail. It has no time-outs of its own; the watchdog ends a step that
 // waits too long.
 //
-// A failed send gives the connection up for good: it is shut down, every later send fails at once, and
-// every later read reports the end. So after a failure nothing more reaches the peer, in particular no
-// end-of-data line that would let it deliver a cut-off message.
+// A failed send gives the sending up for good: every later send fails at once, so nothing more reaches the
+// peer, in particular no end-of-data line that would let it deliver a cut-off message. Reads from then on
+// never wait: they take what the peer had sent before the connection broke (a server's "421" closing
+// words, say) and then report the end.
 class MailConnection {
 public:
     explicit MailConnection(Resolver& resolver);
@@ -48,7 +49,8 @@ public:
     }
     bool Flush();
     std::size_t queuedBytes() const { return queued_.size(); }
-    // Gives the connection up: nothing queued or later is sent, and the peer sees the connection close.
+    // Gives the connection up: nothing queued or later is sent, nothing more is read, and the peer sees the
+    // connection close.
     void Abort();
 
     // While set, `flush` runs before every receive: what waits to go out elsewhere leaves before this
@@ -74,6 +76,8 @@ public:
     bool connected() const { return connected_; }
     bool ended() const { return reader_.ended(); }
     bool sendFailed() const { return sendFailed_; }
+    // Nothing more can pass in step: the connection ended, or a send to the peer failed.
+    bool lost() const { return ended() || sendFailed_; }
 
     // The dotted-decimal parse: the address in network byte order, or INADDR_NONE.
     static uint32_t ParseAddress(const std::string& text);
@@ -82,6 +86,7 @@ public:
 
 private:
     long Receive(char* into, std::size_t capacity);
+    void StopSending();
 
     Resolver& resolver_;
     int socket_ = -1;

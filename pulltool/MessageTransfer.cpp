@@ -33,13 +33,14 @@ struct Piece {
 
 // After a refused RCPT TO or DATA the SMTP server still holds the open transaction; without a reset the
 // next message's MAIL FROM would be refused as nested, and the mailbox would never empty. Its reply says
-// nothing that matters, but one that waits before it goes out means the server is out of step (reported
-// with the event of the refusal).
+// nothing that matters, unless it is the server ending the session; one that waits before it goes out
+// means the server is out of step. Both are reported with the event of the refusal.
 void ResetTransaction(MailConnection& smtp, const StepEvent& refusal, RunContext& run) {
-    if (smtp.ended())
+    if (smtp.lost())
         return;
     run.Step("sending RSET to smtp server");
-    SmtpCommand(smtp, "RSET\r\n", "RSET", refusal, Reach::Received, run);
+    if (SmtpCommand(smtp, "RSET\r\n", "RSET", refusal, Reach::Received, run) == kSmtpClosing)
+        refusal.Report("SMTP RSET command failed, reply " + run.replyText + "\n", run);
 }
 
 StepEvent DeletionStep(const std::string& numText) {
@@ -56,11 +57,13 @@ PopAnswer PopDele(MailConnection& pop, MailConnection& smtp, int32_t number, Run
     run.Step("sending DELE to pop server");
     const std::string numText = std::to_string(number);
     const StepEvent deletion = DeletionStep(numText);
-    // A second verdict behind the first puts the acceptance in doubt. The POP3 server was last read before
-    // the SMTP server's verdict, so its look reaches the system's buffer too (one call for both).
-    if (!NothingUnasked({{smtp, Server::Smtp, "after accepting message ", numText, VerdictStep()},
-                         {pop, Server::Pop, "before DELE ", numText, deletion}},
-                        Reach::System, run)) {
+    // A second verdict behind the first puts the acceptance in doubt. A 421 does not: the server took the
+    // message and then ended the session, so the message is deleted and the 421 fails the SMTP step that
+    // follows. The POP3 server was last read before the SMTP server's verdict, so its look reaches the
+    // system's buffer too (one call for both).
+    if (LookForUnasked({{smtp, Server::Smtp, "after accepting message ", numText, VerdictStep()},
+                        {pop, Server::Pop, "before DELE ", numText, deletion}},
+                       Reach::System, run) == Unasked::OutOfStep) {
         return PopAnswer::OutOfStep;
     }
     return PopCommand(pop, "DELE " + numText + "\r\n", "DELE " + numText, deletion, Reach::Received, run);
@@ -174,19 +177,22 @@ bool TransferMessage(MailConnection& pop, MailConnection& smtp, int32_t number, 
     // The end line goes to the SMTP server only while both servers are in step: behind the POP3 server's
     // end line nothing may wait (else that line was inside the message), and the SMTP server must not have
     // given a verdict it was not asked for yet (else that would be taken for the verdict on the message).
-    // The SMTP server was last read before the message, so the look reaches the system's buffer.
+    // A 421 from the SMTP server is its verdict: the end line never goes out, so it cannot take the message
+    // after all. The SMTP server was last read before the message, so the look reaches the system's buffer.
     const StepEvent verdict = VerdictStep();
-    auto endInStep = [&] {
-        return NothingUnasked({{pop, Server::Pop, "after the end of message ", numText, retrieval},
+    auto lookAtTheEnd = [&] {
+        return LookForUnasked({{pop, Server::Pop, "after the end of message ", numText, retrieval},
                                {smtp, Server::Smtp, "before the end of message ", numText, verdict}},
                               Reach::System, run);
     };
 
     run.Step("sending msg header to smtp server");
     if (messageEnded) {
-        if (!endInStep())
+        const Unasked unasked = lookAtTheEnd();
+        if (unasked == Unasked::OutOfStep)
             return false;
-        smtp.Send(header);
+        if (unasked == Unasked::Nothing)
+            smtp.Send(header);
     } else {
         // The header goes out with the body's lines in large writes: whatever is queued leaves when the
         // message is complete, when the queue has grown large, and before every wait for more of the
@@ -217,9 +223,14 @@ bool TransferMessage(MailConnection& pop, MailConnection& smtp, int32_t number, 
         }
         run.Step("sending line of message to smtp server");
         messageEnded = piece.IsWholeLine(".");
-        if (messageEnded && !endInStep()) {
-            smtp.Abort();
-            return false;
+        if (messageEnded) {
+            const Unasked unasked = lookAtTheEnd();
+            if (unasked == Unasked::OutOfStep) {
+                smtp.Abort();
+                return false;
+            }
+            if (unasked == Unasked::SmtpClosing)
+                break;
         }
         smtp.QueueWith(
             [&](std::string& queue) { encoder.Append(queue, piece.bytes, piece.first, piece.terminated); });
@@ -229,7 +240,7 @@ bool TransferMessage(MailConnection& pop, MailConnection& smtp, int32_t number, 
         piece.Next();
     }
 
-    if (SmtpReply(smtp.reader(), run) != 250) {
+    if (SmtpAnswer(smtp, run) != 250) {
         run.reporter.Failure("SMTP message rejected, reply " + run.replyText + "\n", event::kSmtpMessageText,
                              {run.replyText});
         return false;

@@ -28,6 +28,10 @@ PopAnswer PopReply(LineReader& pop, RunContext& run) {
     return StartsWithIgnoringAsciiCase(run.replyText, "+OK") ? PopAnswer::Positive : PopAnswer::OutOfStep;
 }
 
+bool BeginsClosingReply(std::string_view bytes) {
+    return bytes.size() >= 4 && bytes.starts_with("421") && !(bytes[3] >= '0' && bytes[3] <= '9');
+}
+
 int SmtpReply(LineReader& smtp, RunContext& run) {
     run.replyText.clear();
     run.Step("waiting for response from smtp server");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "LineReader.h"
 #include "RunContext.h"
 
@@ -28,6 +30,14 @@ inline constexpr std::size_t kSmtpReplyLimit = 16 * 1024;
 // kSmtpReplyLimit gives 0 too, a note of that at the end of the text, and the connection given up (every
 // later read reports its end).
 int SmtpReply(LineReader& smtp, RunContext& run);
+
+// The SMTP reply code with which a server ends the session; it may send it at any moment before it closes,
+// asked or not.
+inline constexpr int kSmtpClosing = 421;
+
+// Whether bytes an SMTP server sent unasked begin a reply with the code 421: its first three bytes "421" and
+// a fourth that is no digit, so the code read off the whole reply cannot turn out another.
+bool BeginsClosingReply(std::string_view bytes);
 
 // Reads and drops the rest of a line whose first piece has been read. False when the connection ended.
 bool DropRestOfLine(LineReader& reader);

@@ -149,6 +149,13 @@ const DialogueCase kDialogueCases[] = {
      {Delivered(), Error(event::kSmtpQuit, {"\r\n250 whatever"})},
      true,
      kDelivery},
+    {"PopQuitAnsweredWithNoReply",  // the QUIT went out: the server may have deleted what was marked
+     [](PullHarness& h) { h.mailbox = test::Pop3Mailbox({kMessage}).Reply("QUIT", "bye\r\n"); },
+     "Out of step with the pop server: 'bye' is no reply to QUIT; the QUIT went out, whether the server "
+     "deleted the messages marked is unknown\n",
+     {Delivered(), Error(event::kPopQuit, {"bye"})},
+     true,
+     kDelivery},
     {"PopQuitRefused",
      [](PullHarness& h) { h.mailbox.Reply("QUIT", "-ERR cannot update\r\n"); },
      "QUIT command failed\n",

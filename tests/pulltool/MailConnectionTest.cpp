@@ -124,10 +124,17 @@ TEST(MailConnectionSend, ClosedPeerFailsTheSendWithoutASignal) {
         failed = !connection.Send(chunk);
     ASSERT_TRUE(failed) << "a send to meet the closed connection";
     EXPECT_TRUE(connection.sendFailed());
-    // Given up: nothing is sent any more, and reads report the end at once.
+    EXPECT_TRUE(connection.lost());
+    // Given up: nothing is sent any more. What the peer said before it went is still read, and then the
+    // end, at once: nothing more can come.
     EXPECT_FALSE(connection.Send(".\r\n"));
-    EXPECT_TRUE(connection.ended());
+    std::string line;
+    bool terminated = false;
+    connection.ReadLine(line, 256, terminated);
+    EXPECT_EQ("220 bye", line);
+    EXPECT_TRUE(terminated);
     EXPECT_EQ(LineReader::kEnd, connection.GetChar());
+    EXPECT_TRUE(connection.ended());
 }
 
 TEST(MailConnectionRead, TerminatorSplitAcrossReceives) {

@@ -321,6 +321,40 @@ TEST_F(OskeltEndToEnd, PostfixRefusingOneRecipientDoesNotStopTheNext) {
     EXPECT_NE(std::string::npos, left[0].find("Subject: two"));
 }
 
+// postfix waits for a client's next command only so long (smtpd_timeout); then it says 421 and closes. Here
+// it gives up while the POP3 server is slow to hand over message 2: message 1, which it accepted, stays
+// deleted, and messages 2 and 3 stay in the mailbox.
+TEST_F(OskeltEndToEnd, PostfixEndingTheSessionBetweenMessagesLeavesWhatItAcceptedDeleted) {
+    PostfixServer smtp(25, "example.test", {"collector"}, {"smtpd_timeout=2s"});
+    std::vector<std::string> three;
+    for (const char* number : {"one", "two", "three"}) {
+        three.push_back(test::WireMessage({"From: a@example.test", "To: collector@example.test",
+                                           std::string("Subject: ") + number, "", "b"}));
+    }
+    korvane::test::ScriptedPeer popPeer;
+    test::Pop3Mailbox mailbox(three);
+    // Message 2 is handed over only once postfix has ended the session: it logs the end of one that said
+    // HELO (the check that it listens says nothing) after its 421.
+    mailbox.Before("RETR 2", [&smtp] { smtp.WaitForLog("disconnect from localhost[127.0.0.1] helo="); });
+    mailbox.Attach(popPeer);
+    popPeer.start(110);
+
+    const ProgramResult run = RunOskelt({"/s:127.0.0.1", "/t:60"});
+    EXPECT_EQ(1, run.exitStatus);
+    EXPECT_EQ(
+        "SMTP MAIL FROM command failed, reply \r\n421 4.4.2 korvane-postfix.test Error: timeout exceeded\n",
+        run.err);
+    ASSERT_TRUE(popPeer.waitDone());
+    EXPECT_EQ((std::vector<std::string>{"USER " + kUser, "PASS " + kPassword, "STAT", "RETR 1", "DELE 1",
+                                        "RETR 2", "QUIT"}),
+              mailbox.commands());
+    EXPECT_FALSE(mailbox.InMailbox(1));
+    EXPECT_TRUE(mailbox.InMailbox(2));
+    EXPECT_TRUE(mailbox.InMailbox(3));
+    ASSERT_TRUE(smtp.WaitUntilQueueEmpty());
+    EXPECT_EQ(1u, smtp.Mailbox("collector").Count());
+}
+
 // The message a stranger could mail into the box: ".<LF>" and a transaction of its own behind it.
 const std::string kSmuggling =
     "From: stranger@example.org\r\nTo: collector@example.test\r\nSubject: hello\r\n\r\n"

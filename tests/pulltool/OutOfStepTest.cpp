@@ -16,7 +16,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::PullHarness;
+using test::ReadyForData;
 using test::RecordedEvent;
+using test::SignedOn;
+using test::SignOnAnd;
 using test::WireMessage;
 
 const std::string kEnding = "; ending without QUIT, mailbox intact\n";
@@ -50,44 +53,12 @@ std::vector<RecordedEvent> Error(uint32_t id, std::vector<std::string> strings) 
 
 const RecordedEvent kDelivered1{EventType::Information, event::kDelivered, {"a@x", "b@y"}};
 
-const std::vector<std::string> kSignOn = {"USER anna", "PASS s3cret!pw", "STAT"};
-
-std::vector<std::string> SignOnAnd(std::vector<std::string> more) {
-    std::vector<std::string> commands = kSignOn;
-    commands.insert(commands.end(), more.begin(), more.end());
-    return commands;
-}
-
 // Message 1 of the mailbox, and the SMTP server's reply to the first use of `verb`.
 std::function<void(PullHarness&)> SmtpReplies(std::string verb, std::string reply) {
     return [verb, reply](PullHarness& h) {
         h.mailbox = test::Pop3Mailbox({kPlain1});
         h.smtp.Reply(verb, 1, reply);
     };
-}
-
-// A scripted POP3 server through its greeting and the replies to USER, PASS and STAT.
-korvane::test::ScriptedPeer& SignedOn(korvane::test::ScriptedPeer& pop, int messages) {
-    return pop.send("+OK ready\r\n")
-        .expectLine()
-        .send("+OK\r\n")
-        .expectLine()
-        .send("+OK\r\n")
-        .expectLine()
-        .send("+OK " + std::to_string(messages) + " 200\r\n");
-}
-
-// A scripted SMTP server through its greeting and the replies to HELO, MAIL FROM, RCPT TO and DATA.
-korvane::test::ScriptedPeer& ReadyForData(korvane::test::ScriptedPeer& smtp) {
-    return smtp.send("220 ready\r\n")
-        .expectLine()
-        .send("250 test\r\n")
-        .expectLine()
-        .send("250 ok\r\n")
-        .expectLine()
-        .send("250 ok\r\n")
-        .expectLine()
-        .send("354 go ahead\r\n");
 }
 
 class OutOfStep : public testing::TestWithParam<OutOfStepCase> {};
@@ -189,6 +160,18 @@ const OutOfStepCase kCases[] = {
     {"SmtpSaysMoreThanItsVerdict", SmtpReplies(".", "250 2.0.0 queued\r\n554 5.7.1 no\r\n"),
      "Out of step with the smtp server: it sent '554 5.7.1 no' unasked after accepting message 1" + kEnding,
      Error(event::kSmtpMessageText, {"\r\n554 5.7.1 no"}), SignOnAnd({"RETR 1"}), 1},
+    {"SmtpCodeThatOnlyBeginsLikeAClose", SmtpReplies(".", "250 2.0.0 queued\r\n4210 x\r\n"),
+     "Out of step with the smtp server: it sent '4210 x' unasked after accepting message 1" + kEnding,
+     Error(event::kSmtpMessageText, {"\r\n4210 x"}), SignOnAnd({"RETR 1"}), 1},
+    {"PopServerSayingItCloses",  // only the SMTP server's 421 ends its session
+     [](PullHarness& h) {
+         h.mailbox = test::Pop3Mailbox({kPlain1}).Reply("DELE 1", "+OK deleted\r\n421 closing\r\n");
+     },
+     "Out of step with the pop server: it sent '421 closing' unasked before QUIT" + kEnding,
+     {kDelivered1, {EventType::Error, event::kPopQuit, {"421 closing"}}},
+     SignOnAnd({"RETR 1", "DELE 1"}),
+     1,
+     1},
     {"SmtpLineBehindTheHeloReply", SmtpReplies("HELO", "250 test\r\n250 again\r\n"),
      "Out of step with the smtp server: it sent '250 again' unasked before MAIL FROM" + kEnding,
      Error(event::kSmtpMailFrom, {"\r\n250 again", "a@x"}), SignOnAnd({"RETR 1"})},
@@ -198,7 +181,7 @@ const OutOfStepCase kCases[] = {
          h.smtpGreeting = "220 test ready\r\n220 again\r\n";
      },
      "Out of step with the smtp server: it sent '220 again' unasked before HELO" + kEnding,
-     Error(event::kSmtpHelo, {"\r\n220 again", "testhost"}), kSignOn},
+     Error(event::kSmtpHelo, {"\r\n220 again", "testhost"}), SignOnAnd({})},
     {"SmtpLineBehindTheMailReply", SmtpReplies("MAIL", "250 ok\r\n250 ok\r\n"),
      "Out of step with the smtp server: it sent '250 ok' unasked before RCPT TO" + kEnding,
      Error(event::kSmtpRcptTo, {"\r\n250 ok", "b@y"}), SignOnAnd({"RETR 1"})},
@@ -265,7 +248,7 @@ TEST(OutOfStepLate, APopServerSpeakingDuringTheSmtpSignOnIsFoundBeforeTheFirstRe
     h.Run();
     EXPECT_EQ("Out of step with the pop server: it sent '+OK' unasked before RETR 1" + kEnding,
               h.console.err());
-    EXPECT_EQ(kSignOn, h.popPeer.receivedLines());
+    EXPECT_EQ(SignOnAnd({}), h.popPeer.receivedLines());
     EXPECT_EQ(std::string::npos, h.smtpPeer.received().find("MAIL FROM")) << h.smtpPeer.received();
 }
 

@@ -9,6 +9,12 @@
 
 namespace korvane::oskelt::test {
 
+std::vector<std::string> SignOnAnd(std::vector<std::string> more) {
+    std::vector<std::string> commands = {"USER anna", "PASS s3cret!pw", "STAT"};
+    commands.insert(commands.end(), more.begin(), more.end());
+    return commands;
+}
+
 int OkLines(const std::string& out) {
     std::istringstream in(out);
     int n = 0;

@@ -118,6 +118,9 @@ private:
     bool smtpScripted_ = false;
 };
 
+// The POP3 commands of a run of the harness: its sign-on (USER, PASS, STAT), then `more`.
+std::vector<std::string> SignOnAnd(std::vector<std::string> more);
+
 // How many lines of a run's output are exactly "OK": one per delivered and deleted message.
 int OkLines(const std::string& out);
 

@@ -18,9 +18,18 @@ Pop3Mailbox& Pop3Mailbox::CloseOn(std::string commandPrefix) {
     return *this;
 }
 
+Pop3Mailbox& Pop3Mailbox::Before(std::string commandPrefix, std::function<void()> action) {
+    state_->before.emplace_back(std::move(commandPrefix), std::move(action));
+    return *this;
+}
+
 void Pop3Mailbox::Attach(korvane::test::ScriptedPeer& peer, std::string greeting) {
     auto state = state_;
     peer.send(std::move(greeting)).respond([state](const std::string& line) -> std::optional<std::string> {
+        for (const auto& [prefix, action] : state->before) {
+            if (line.compare(0, prefix.size(), prefix) == 0)
+                action();
+        }
         std::lock_guard lock(state->mutex);
         state->commands.push_back(line);
         if (line == "QUIT")
@@ -168,6 +177,28 @@ std::vector<SmtpServer::Message> SmtpServer::accepted() const {
 bool SmtpServer::dataStarted() const {
     std::lock_guard lock(state_->mutex);
     return state_->dataStarted;
+}
+
+korvane::test::ScriptedPeer& SignedOn(korvane::test::ScriptedPeer& pop, int messages) {
+    return pop.send("+OK ready\r\n")
+        .expectLine()
+        .send("+OK\r\n")
+        .expectLine()
+        .send("+OK\r\n")
+        .expectLine()
+        .send("+OK " + std::to_string(messages) + " 200\r\n");
+}
+
+korvane::test::ScriptedPeer& ReadyForData(korvane::test::ScriptedPeer& smtp) {
+    return smtp.send("220 ready\r\n")
+        .expectLine()
+        .send("250 test\r\n")
+        .expectLine()
+        .send("250 ok\r\n")
+        .expectLine()
+        .send("250 ok\r\n")
+        .expectLine()
+        .send("354 go ahead\r\n");
 }
 
 }  // namespace korvane::oskelt::test

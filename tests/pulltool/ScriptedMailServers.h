@@ -26,6 +26,9 @@ public:
     Pop3Mailbox& Reply(std::string commandPrefix, std::string reply);
     // Closes the connection, without a reply, at the first command line that begins with the prefix.
     Pop3Mailbox& CloseOn(std::string commandPrefix);
+    // Runs `action` before the reply to every command line that begins with the prefix: to hold the reply
+    // until another server has done something (the action bounds its own wait).
+    Pop3Mailbox& Before(std::string commandPrefix, std::function<void()> action);
     void Attach(korvane::test::ScriptedPeer& peer, std::string greeting = "+OK ready\r\n");
 
     std::vector<std::string> commands() const;
@@ -39,6 +42,7 @@ private:
         std::mutex mutex;
         std::vector<std::string> messages;
         std::vector<std::pair<std::string, std::optional<std::string>>> replies;
+        std::vector<std::pair<std::string, std::function<void()>>> before;  // fixed once attached
         std::vector<std::string> commands;
         std::set<int> deleted;
         bool quit = false;
@@ -88,5 +92,11 @@ private:
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
+
+// A scripted POP3 server through its greeting and the replies to USER, PASS and STAT.
+korvane::test::ScriptedPeer& SignedOn(korvane::test::ScriptedPeer& pop, int messages);
+
+// A scripted SMTP server through its greeting and the replies to HELO, MAIL FROM, RCPT TO and DATA.
+korvane::test::ScriptedPeer& ReadyForData(korvane::test::ScriptedPeer& smtp);
 
 }  // namespace korvane::oskelt::test

@@ -148,7 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (line.text.size() < 4 || line.text[3] != '-')
                 break;
         }
+        // What is taken for a server's closing words before it is read is a 421 reply when it is read.
+        const bool closing = BeginsClosingReply(reader.Unread());
         const int code = SmtpReply(reader, run);
+        Check(!closing || code == kSmtpClosing || (code == 0 && reader.ended()));
         Check(run.replyText.size() <= kSmtpReplyLimit + 64);
         if (tooLong) {
             Check(code == 0 && reader.ended());

@@ -1,12 +1,17 @@
 #include "PostfixServer.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <thread>
 
+#include "FolderWatch.h"
+
 namespace korvane::test {
 
-PostfixServer::PostfixServer(uint16_t port, std::string domain, std::vector<std::string> mailboxes) {
+PostfixServer::PostfixServer(uint16_t port, std::string domain, std::vector<std::string> mailboxes,
+                             std::vector<std::string> settings) {
     std::vector<std::string> argv = {kSystemPython, ServerScript("postfix-smtp.py").string(),
                                      "--dir",       dir_.path().string(),
                                      "--port",      std::to_string(port),
@@ -14,6 +19,10 @@ PostfixServer::PostfixServer(uint16_t port, std::string domain, std::vector<std:
     for (const std::string& name : mailboxes) {
         argv.push_back("--mailbox");
         argv.push_back(name);
+    }
+    for (const std::string& setting : settings) {
+        argv.push_back("--setting");
+        argv.push_back(setting);
     }
     process_.Start(argv, dir_ / "launch.log");
     process_.WaitForPort(port);
@@ -54,6 +63,18 @@ bool PostfixServer::WaitUntilQueueEmpty(std::chrono::milliseconds limit) const {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+bool PostfixServer::WaitForLog(const std::string& text, std::chrono::milliseconds limit) const {
+    const std::filesystem::path log = dir_ / "postfix.log";
+    FolderWatch watch(dir_.path());
+    return watch.waitUntil(
+        [&] {
+            std::ifstream in(log, std::ios::binary);
+            const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            return written.find(text) != std::string::npos;
+        },
+        limit);
 }
 
 }  // namespace korvane::test

@@ -2,12 +2,14 @@
 """Runs a private postfix instance as an SMTP server for tests, in the foreground, in one folder.
 
   /usr/bin/python3 postfix-smtp.py --dir DIR --port PORT --domain DOMAIN --mailbox NAME [--mailbox NAME ...]
+                                   [--setting NAME=VALUE ...]
 
 It accepts mail on 127.0.0.1:PORT for NAME@DOMAIN of each --mailbox and delivers it into the maildir
 DIR/vmail/NAME (files owned by "nobody" when run as root). Any other recipient in DOMAIN is refused with
 "550 5.1.1 ... User unknown", any other domain with "550 5.1.1 ... no remote delivery in tests"; nothing
 ever leaves the machine. Headers are neither rewritten nor dropped. Its defaults are those of Debian's postfix otherwise
-(among them: bare LF taken as a line end). Must run as root. Log: DIR/postfix.log. The port accepting
+(among them: bare LF taken as a line end); each --setting is a main.cf value that replaces one of them
+(smtpd_timeout=2s, say). Must run as root. Log: DIR/postfix.log. The port accepting
 connections means it is ready; postfix's processes stay in this process group.
 """
 
@@ -25,6 +27,7 @@ def main():
     parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--domain", required=True)
     parser.add_argument("--mailbox", action="append", required=True)
+    parser.add_argument("--setting", action="append", default=[])
     options = parser.parse_args()
 
     master = "/usr/lib/postfix/sbin/master"
@@ -83,6 +86,10 @@ maillog_file = {base}/postfix.log
 maillog_file_prefixes = {base}
 smtpd_banner = $myhostname ESMTP
 """)
+        # A later line of main.cf wins over an earlier one of the same name.
+        for setting in options.setting:
+            name, _, value = setting.partition("=")
+            out.write(f"{name.strip()} = {value.strip()}\n")
     with open(os.path.join(conf, "master.cf"), "w", encoding="utf-8") as out:
         out.write(f"""\
 127.0.0.1:{options.port} inet n - n - - smtpd
