@@ -1,6 +1,7 @@
 #include "ServicePage.h"
 
 #include <exception>
+#include <utility>
 
 #include "ProgramNames.h"
 #include "ServiceManager.h"
@@ -96,16 +97,18 @@ void ServicePage::ToolButton1Click() {
         parts_.dialogs->errorBox(e.what());
         return;
     }
-    runServiceProgram(
-        program, "-install", [] { return false; },
-        [this](bool installed) {
-            // The closing asks whether to end because the service will start Korvane again; after a
-            // failure nothing would, so the window stays and shows what there is.
-            if (!installed)
-                PageControl1Change();
-            else if (window_ != nullptr)
-                window_->closeWindow();
-        });
+    runServiceProgram(program, "-install", false, [this](const ServiceProgramRun& run) {
+        if (run.stopArrived) {
+            parts_.terminate();
+            return;
+        }
+        // The closing asks whether to end because the service will start Korvane again; after a failure
+        // nothing would, so the window stays and shows what there is.
+        if (!run.succeeded)
+            PageControl1Change();
+        else if (window_ != nullptr)
+            window_->closeWindow();
+    });
 }
 
 void ServicePage::ToolButton3Click() {
@@ -137,40 +140,47 @@ void ServicePage::ToolButton4Click() {
     const std::string program = serviceProgramPath();
     if (!IsRegularFile(program) || programRuns_)
         return;
-    runServiceProgram(
-        program, "-uninstall",
-        [backend = parts_.backend] {
-            ServiceManager manager(*backend);
-            if (!manager.ConnectAndOpen(names::kServiceName))
-                return false;
-            manager.StopService();
-            return true;
-        },
-        [this](bool) { PageControl1Change(); });
+    runServiceProgram(program, "-uninstall", true, [this](const ServiceProgramRun& run) {
+        // The program ends with the service that it stopped, once that is removed. A removal that failed
+        // leaves the service in place, and the window with it, to show the failure and the state; the
+        // service's "stop" that came meanwhile answered the removal's own stop.
+        if (run.succeeded && (run.serviceStopped || run.stopArrived)) {
+            parts_.terminate();
+            return;
+        }
+        stopsIgnored_ = !run.succeeded;
+        PageControl1Change();
+    });
 }
 
-void ServicePage::runServiceProgram(const std::string& program, const std::string& argument,
-                                    std::function<bool()> before, std::function<void(bool)> after) {
+void ServicePage::runServiceProgram(const std::string& program, const std::string& argument, bool stopFirst,
+                                    std::function<void(const ServiceProgramRun&)> after) {
     programRuns_ = true;
-    inBackground([this, program, argument, before = std::move(before), after = std::move(after),
+    ++run_;
+    stopsIgnored_ = false;
+    inBackground([this, program, argument, stopFirst, backend = parts_.backend, after = std::move(after),
                   run = parts_.runProgram]() -> BackgroundWork::Done {
-        bool endsProgram = false;
-        try {
-            endsProgram = before();
-        } catch (const std::exception&) {
-            // A service that could not be stopped is removed all the same.
+        ServiceProgramRun outcome;
+        if (stopFirst) {
+            try {
+                ServiceManager manager(*backend);
+                outcome.serviceStopped = manager.ConnectAndOpen(names::kServiceName);
+                if (outcome.serviceStopped)
+                    manager.StopService();
+            } catch (const std::exception&) {
+                // A service that could not be stopped is removed all the same.
+            }
         }
         const CommandResult result = run({program, argument});
-        return [this, endsProgram, result, after] {
-            const ServiceRunOutcome outcome = OutcomeOf(result, names::kKorvaneSvc);
-            parts_.dialogs->messageBox(outcome.kind, outcome.text, {BoxButton::Ok}, BoxButton::Ok);
+        outcome.succeeded = result.ran && result.exitCode == 0;
+        return [this, outcome, result, after] {
+            const ServiceRunOutcome said = OutcomeOf(result, names::kKorvaneSvc);
+            parts_.dialogs->messageBox(said.kind, said.text, {BoxButton::Ok}, BoxButton::Ok);
+            // A "stop" while the box was open still waits for the outcome's verdict.
             programRuns_ = false;
-            if (endsProgram || endAfterRun_) {
-                endAfterRun_ = false;
-                parts_.terminate();
-                return;
-            }
-            after(result.ran && result.exitCode == 0);
+            ServiceProgramRun ended = outcome;
+            ended.stopArrived = std::exchange(stopHeld_, false);
+            after(ended);
         };
     });
 }
@@ -178,17 +188,25 @@ void ServicePage::runServiceProgram(const std::string& program, const std::strin
 void ServicePage::WMCopyData(const CopyDataRecord& record) {
     if (CommandText(record) != "stop")
         return;
-    inBackground([this, backend = parts_.backend]() -> BackgroundWork::Done {
+    // A "stop" belongs to the run under way when it comes, even where its check answers after that run.
+    const std::optional<unsigned> during = programRuns_ ? std::optional<unsigned>(run_) : std::nullopt;
+    inBackground([this, backend = parts_.backend, during]() -> BackgroundWork::Done {
         ServiceManager manager(*backend);
         if (!manager.ConnectAndOpen(names::kServiceName))
             return {};
-        return [this] { endProgram(); };
+        return [this, during] { endOnStop(during); };
     });
+}
+
+void ServicePage::endOnStop(std::optional<unsigned> run) {
+    if (run && *run == run_ && !programRuns_ && stopsIgnored_)
+        return;
+    endProgram();
 }
 
 void ServicePage::endProgram() {
     if (programRuns_) {
-        endAfterRun_ = true;
+        stopHeld_ = true;
         return;
     }
     parts_.terminate();

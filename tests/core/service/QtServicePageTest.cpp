@@ -38,10 +38,10 @@ using test::kPatience;
 class QtServicePageTest : public ::testing::Test {
 protected:
     // `background` runs the page's questions to the service manager; the fake one until a test needs
-    // real threads.
-    void makePage(BackgroundWork& background) {
+    // real threads. The service manager is the fake in memory unless a test gives its own.
+    void makePage(BackgroundWork& background, std::shared_ptr<ServiceBackend> backend = nullptr) {
         ServicePageParts parts;
-        parts.backend = backend_;
+        parts.backend = backend ? std::move(backend) : backend_;
         parts.background = &background;
         parts.dialogs = &fakes_.dialogs;
         parts.language = &fakes_.language;
@@ -68,6 +68,34 @@ protected:
         page_ = std::make_unique<ServicePage>(parts);
         bind();
         form_.show();
+    }
+    // The page and the real service program, as Install writes it, both with the stand-in
+    // `systemctl --user` and `loginctl` (their state in `systemctl`'s folder, their units where the
+    // service program writes them), the page asking in the background and bound to the shown window.
+    void useTheStandInManager(const test::FakeSystemctl& systemctl) {
+        fs::create_directories(unitFolder());
+        fs::create_directories(temp_ / "runtime");
+        fs::create_symlink(test::FakeSystemctl::Program(), bin_ / "systemctl");
+        fs::create_symlink(test::FakeSystemctl::LoginctlProgram(), bin_ / "loginctl");
+        ::setenv("FAKE_SYSTEMCTL_DIR", systemctl.folder().c_str(), 1);
+        ::setenv("FAKE_SYSTEMCTL_UNITS", unitFolder().c_str(), 1);
+        runEnvironment_ = {{"PATH", bin_.path().string()},
+                           {"XDG_CONFIG_HOME", (temp_ / "config").string()},
+                           {"XDG_RUNTIME_DIR", (temp_ / "runtime").string()}};
+        serviceProgram_ = test::TempDir::read(KORVANE_BIN_DIR "/Korvane_svc");
+        makePage(background_, std::make_shared<SystemdUserBackend>(SystemdUserBackend::Options{
+                                  test::FakeSystemctl::Program(), unitFolder().string(), kPatience}));
+        bind();
+        form_.show();
+    }
+    fs::path unitFolder() const { return temp_ / "config/systemd/user"; }
+    // The service as an install left it, running.
+    void installTheService(const test::FakeSystemctl& systemctl) {
+        const fs::path program = temp_.write("Korvane_svc", serviceProgram_);
+        ::chmod(program.c_str(), 0755);
+        temp_.write("config/systemd/user/KorvaneSVC.service",
+                    "[Service]\nExecStart=\"" + program.string() + "\"\n");
+        systemctl.setActiveState("KorvaneSVC.service", "active");
     }
     void bind(std::unique_ptr<StopChannelReceiver> channel = nullptr) {
         if (!page_)
@@ -105,6 +133,7 @@ protected:
     }
 
     test::TempDir temp_;
+    test::TempDir bin_;
     test::FakeParts fakes_;
     std::shared_ptr<FakeServiceBackend> backend_ = std::make_shared<FakeServiceBackend>();
     FakeBackgroundWork fakeBackground_;
@@ -316,7 +345,8 @@ TEST_P(QtServiceOutcomeTest, TheServiceProgramsOwnWordsAreShownInTheBox) {
     } else if (!c.ends) {
         // The window stays and shows the state afresh.
         EXPECT_TRUE(processEventsUntil([&] { return panel()->text() != "???"; })) << "the state never came";
-        EXPECT_EQ(panel()->text().toStdString(), c.installed ? "T78" : "T80");
+        // A removal stops the service first.
+        EXPECT_EQ(panel()->text().toStdString(), c.installed ? "T79" : "T80");
         EXPECT_EQ(fakes_.dialogs.shown.size(), 1u);
         EXPECT_TRUE(form_.isVisible());
     }
@@ -346,8 +376,37 @@ INSTANTIATE_TEST_SUITE_P(
                     "installed: {units}/KorvaneSVC.service\"",
                     false},
         OutcomeCase{"UninstallWithoutAManager", "ToolButton4", true, "none", BoxKind::Error,
-                    "systemctl could not be started", true}),
+                    "systemctl could not be started", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- The page after and while the service program installs and removes the service -------------------
+
+// A service manager that refuses every change: the removal fails, its failure is shown, and Korvane stays
+// with the page showing the service still there and running.
+TEST_F(QtServicePageTest, AFailedUninstallKeepsTheWindowAndShowsTheServiceStillThere) {
+    test::FakeSystemctl systemctl;
+    useTheStandInManager(systemctl);
+    installTheService(systemctl);
+    for (const char* verb : {"daemon-reload", "enable", "disable", "start", "stop"})
+        systemctl.setFailing(verb, std::string("Failed to ") + verb + ": Access denied");
+    showSettingsPage();
+    ASSERT_TRUE(processEventsUntil([&] { return panel()->text() == "T78"; })) << "the state never came";
+
+    button("ToolButton4")->click();
+    ASSERT_TRUE(processEventsUntil([&] { return !fakes_.dialogs.shown.empty(); }))
+        << "no box came after the service program's run";
+    EXPECT_EQ(fakes_.dialogs.shown[0].kind, BoxKind::Error);
+    EXPECT_EQ(fakes_.dialogs.shown[0].text,
+              "Service \"Korvane\" konnte nicht deinstalliert werden; Fehler: \"Failed to disable: Access "
+              "denied\"");
+    // The state asked afresh comes after the decision whether to end.
+    EXPECT_TRUE(processEventsUntil([&] { return panel()->text() == "T78"; }))
+        << "shown instead: " << panel()->text().toStdString();
+    EXPECT_EQ(buttonsEnabled(), (std::vector<bool>{false, false, true, true}));
+    EXPECT_EQ(terminations_, 0);
+    EXPECT_TRUE(form_.isVisible());
+    EXPECT_EQ(fakes_.dialogs.shown.size(), 1u);
+}
 
 }  // namespace
 }  // namespace korvane

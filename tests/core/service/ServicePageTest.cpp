@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -65,6 +66,10 @@ private:
 };
 
 const CommandResult kInstalled{true, 0, "Service erfolgreich installiert\n", ""};
+const CommandResult kUninstalled{true, 0, "Service erfolgreich deinstalliert\n", ""};
+const CommandResult kRemovalRefused{
+    true, 1, "",
+    "Service \"Korvane\" konnte nicht deinstalliert werden; Fehler: \"Failed to disable: Access denied\"\n"};
 
 class ServicePageTest : public ::testing::Test {
 protected:
@@ -348,7 +353,7 @@ TEST_F(ServicePageTest, UninstallWithoutTheServiceProgramDoesNothingAtAll) {
 TEST_F(ServicePageTest, UninstallStopsTheServiceRemovesItShowsWhatItSaidAndEndsTheProgram) {
     temp_.write("Korvane_svc", "program");
     install(ServiceState::Running);
-    runResult_ = {true, 0, "Service erfolgreich deinstalliert\n", ""};
+    runResult_ = kUninstalled;
     page_->ToolButton4Click();
     background_.runAll();
     EXPECT_EQ(requests(), (Events{"exists KorvaneSVC", "stop KorvaneSVC"}));
@@ -369,10 +374,82 @@ TEST_F(ServicePageTest, UninstallOfAServiceAlreadyGoneKeepsTheProgramSaysSoAndSh
     EXPECT_EQ(dialogs_.shown[0].kind, BoxKind::Error);
 }
 
+// A removal that failed leaves the service in place, so the program stays: its outcome is shown and the
+// state asked afresh, as after a failed install.
+TEST_F(ServicePageTest, AFailedUninstallKeepsTheProgramShowsItsOutcomeAndTheStateAfresh) {
+    struct Case {
+        const char* name;
+        CommandResult run;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"refused", kRemovalRefused,
+         "Service \"Korvane\" konnte nicht deinstalliert werden; Fehler: \"Failed to disable: Access "
+         "denied\""},
+        {"service program hanging",
+         {true, -1, "", ""},
+         "Korvane_svc wurde abgebrochen, bevor es fertig war."},
+        {"service program missing", {false, -1, "", ""}, "Korvane_svc konnte nicht gestartet werden."},
+    };
+    temp_.write("Korvane_svc", "program");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events_.clear();
+        dialogs_.shown.clear();
+        install(ServiceState::Running);
+        runResult_ = c.run;
+        page_->ToolButton4Click();
+        background_.runAll();
+        // The service was stopped first, as for every removal.
+        EXPECT_EQ(events_, (Events{"run " + programPath() + " -uninstall", "show T79"}));
+        ASSERT_EQ(dialogs_.shown.size(), 1u);
+        EXPECT_EQ(dialogs_.shown[0].kind, BoxKind::Error);
+        EXPECT_EQ(dialogs_.shown[0].text, c.box);
+    }
+}
+
+// The removal's own stop of the service makes the service send its "stop". After a removal that failed it
+// leaves the window open, whether its check answers before or after the run's end; a "stop" that comes
+// after the run is the service's own and ends the program.
+TEST_F(ServicePageTest, AStopCausedByAFailedUninstallLeavesTheWindowOpen) {
+    struct Case {
+        const char* name;
+        bool duringTheRun;
+        bool answeredFirst;  // the stop's check answers before the run ends
+        bool ends;
+    };
+    const Case cases[] = {
+        {"answered during the run", true, true, false},
+        {"answered after the run", true, false, false},
+        {"sent after the run", false, false, true},
+    };
+    temp_.write("Korvane_svc", "program");
+    runResult_ = kRemovalRefused;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events_.clear();
+        install(ServiceState::Running);
+        page_->ToolButton4Click();
+        if (c.duringTheRun) {
+            page_->WMCopyData(CommandRecord("stop"));
+            ASSERT_EQ(background_.jobs.size(), 2u);
+            if (c.answeredFirst)
+                std::swap(background_.jobs[0], background_.jobs[1]);
+        }
+        background_.runAll();
+        if (!c.duringTheRun) {
+            page_->WMCopyData(CommandRecord("stop"));
+            background_.runAll();
+        }
+        EXPECT_EQ(std::count(events_.begin(), events_.end(), "terminate"), c.ends ? 1 : 0);
+    }
+}
+
 // The service, stopped by the removal, sends its "stop"; the program still shows the outcome first.
 TEST_F(ServicePageTest, AStopThatArrivesWhileTheServiceProgramRunsEndsTheProgramAfterItsOutcome) {
     temp_.write("Korvane_svc", "program");
     install(ServiceState::Running);
+    runResult_ = kUninstalled;
     page_->ToolButton4Click();
     page_->WMCopyData(CommandRecord("stop"));
     ASSERT_EQ(background_.jobs.size(), 2u);
