@@ -103,11 +103,10 @@ void ServicePage::ToolButton1Click() {
             return;
         }
         // The closing asks whether to end because the service will start Korvane again; after a failure
-        // nothing would, so the window stays and shows what there is.
-        if (!run.succeeded)
-            PageControl1Change();
-        else if (window_ != nullptr)
-            window_->closeWindow();
+        // nothing would, so the window stays. A window that stays, hidden or not, shows what there is.
+        if (run.succeeded && window_ != nullptr && window_->closeWindow())
+            return;
+        PageControl1Change();
     });
 }
 

@@ -41,7 +41,9 @@ inline constexpr int kSettingsPageIndex = 2;
 // The window never waits for the service manager: every question to it but the last stop runs in the
 // background, through a wrapper made for it alone, and the window acts on the answer when it comes. A
 // failed step only skips the steps that need it; the service program's installing and removing alone
-// report to the user, in a box with its own words. Only a removal that succeeded ends the program.
+// report to the user, in a box with its own words. After the service program's run the page shows the
+// state that the run left, whether or not it succeeded and whatever the user answers afterwards, and only
+// a removal that succeeded ends the program.
 class ServicePage final : public ServiceControl {
 public:
     explicit ServicePage(ServicePageParts parts) : parts_(std::move(parts)) {}

@@ -381,6 +381,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The page after and while the service program installs and removes the service -------------------
 
+struct StayCase {
+    const char* name;
+    BoxButton answer;  // to the closing question
+};
+
+void PrintTo(const StayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class QtInstallThenStayTest : public QtServicePageTest, public ::testing::WithParamInterface<StayCase> {};
+
+// Install succeeds, and the user keeps the window (Abbrechen) or hides it: the page shows the service as
+// the install left it, installed and running, not "Nicht installiert" with Install to press again.
+TEST_P(QtInstallThenStayTest, ThePageShowsTheServiceTheInstallLeft) {
+    test::FakeSystemctl systemctl;
+    useTheStandInManager(systemctl);
+    showSettingsPage();
+    ASSERT_TRUE(processEventsUntil([&] { return panel()->text() == "T80"; })) << "the state never came";
+    fakes_.dialogs.answers = {BoxButton::Ok, GetParam().answer};
+
+    button("ToolButton1")->click();
+    ASSERT_TRUE(processEventsUntil([&] { return fakes_.dialogs.shown.size() >= 2; }))
+        << "the outcome and the closing question never came";
+    EXPECT_EQ(fakes_.dialogs.shown[0].text, "Service erfolgreich installiert");
+    EXPECT_EQ(fakes_.dialogs.shown[1].text, "T131");
+    EXPECT_TRUE(processEventsUntil([&] { return panel()->text() == "T78"; }))
+        << "shown instead: " << panel()->text().toStdString();
+    EXPECT_EQ(buttonsEnabled(), (std::vector<bool>{false, false, true, true}));
+    EXPECT_EQ(terminations_, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, QtInstallThenStayTest,
+                         ::testing::Values(StayCase{"Abbrechen", BoxButton::Abort},
+                                           StayCase{"Minimieren", BoxButton::No}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A service manager that refuses every change: the removal fails, its failure is shown, and Korvane stays
 // with the page showing the service still there and running.
 TEST_F(QtServicePageTest, AFailedUninstallKeepsTheWindowAndShowsTheServiceStillThere) {

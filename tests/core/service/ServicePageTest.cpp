@@ -49,12 +49,14 @@ public:
         if (saveFails)
             throw std::runtime_error("Korvane.ini: No space left on device");
     }
-    void closeWindow() override {
+    bool closeWindow() override {
         events_.push_back("close");
         boxesAtClose = dialogs_.shown.size();
+        return closes;
     }
 
     int page = kSettingsPageIndex;
+    bool closes = true;  // the user ends the program; false: hides the window or keeps it
     std::size_t boxesAtClose = 0;
     bool saveFails = false;
     std::optional<ServiceStateLook> shown;
@@ -278,6 +280,21 @@ TEST_F(ServicePageTest, OneInstallAtATime) {
     page_->ToolButton4Click();
     background_.runAll();
     EXPECT_EQ(events_, (Events{"save", "run " + programPath() + " -install", "close"}));
+}
+
+// The closing question follows a successful install; a window that stays, hidden or kept, shows the state
+// that the install left, not the one from before it.
+TEST_F(ServicePageTest, AWindowThatStaysAfterASuccessfulInstallShowsTheStateTheInstallLeft) {
+    page_->PageControl1Change();
+    background_.runAll();
+    events_.clear();
+    window_.closes = false;
+    page_->ToolButton1Click();
+    install(ServiceState::Running);  // as the service program leaves it
+    background_.runAll();
+    EXPECT_EQ(events_, (Events{"save", "run " + programPath() + " -install", "close", "show T78"}));
+    EXPECT_TRUE(window_.shown->stop);
+    EXPECT_FALSE(window_.shown->install);
 }
 
 TEST_F(ServicePageTest, InstallIntoAFolderThatCannotBeWrittenSaysSoAndStops) {
