@@ -15,8 +15,18 @@ namespace {
 constexpr ServiceStateLook kNotInstalled{80, 0xFF0000, true, false, false, false};
 constexpr ServiceStateLook kRunning{78, 0x008000, false, false, true, true};
 constexpr ServiceStateLook kNotRunning{79, 0x808000, false, true, false, true};
+// The panel as the window is made: no state known, every button there to try.
+constexpr ServiceStateLook kUnknown{0, 0xFF0000, true, true, true, true};
+constexpr const char* kUnknownText = "???";
+// While the service program runs, and until the state it left is known, nothing can be pressed.
+constexpr ServiceStateLook kBusy{0, 0x808000, false, false, false, false};
+constexpr ServiceStateLook kAsking{0, 0xFF0000, false, false, false, false};
 
-// A fixed text outside the text table: language packs do not translate it.
+// Fixed texts outside the text table, like the write-permission message: language packs do not translate
+// them.
+constexpr const char* kInstalling = "Wird installiert...";
+constexpr const char* kRemoving = "Wird entfernt...";
+
 std::string WritePermissionMessage(const std::string& folder) {
     return "Stellen Sie sicher, dass Sie über Schreibrechte auf den Ordner\r" + folder + "/\rverfügen!";
 }
@@ -57,27 +67,39 @@ void ServicePage::PageControl1Change() {
     }
     stateAsked_ = true;
     askAgain_ = false;
-    inBackground([this, backend = parts_.backend]() -> BackgroundWork::Done {
+    inBackground([this, backend = parts_.backend, epoch = stateEpoch_]() -> BackgroundWork::Done {
         std::optional<ServiceStatus> status;
         try {
             status = backend->status(names::kServiceName);
         } catch (const std::exception&) {
             // No answer; the next display asks again.
         }
-        return [this, status] { showStatus(status); };
+        return [this, status, epoch] { showStatus(status, epoch); };
     });
 }
 
-void ServicePage::showStatus(const std::optional<ServiceStatus>& status) {
+void ServicePage::showStatus(const std::optional<ServiceStatus>& status, unsigned askedIn) {
     stateAsked_ = false;
-    if (status && window_ != nullptr) {
+    // While the service program runs the page says so; an answer from before its end may be out of date.
+    const bool current = askedIn == stateEpoch_ && !programRuns_;
+    if (current && status) {
         const ServiceStateLook& look = !status->installed                       ? kNotInstalled
                                        : status->state == ServiceState::Running ? kRunning
                                                                                 : kNotRunning;
-        window_->showServiceState(parts_.language->text(look.textId), look);
+        show(parts_.language->text(look.textId), look);
+        stateDue_ = false;
+    } else if (current && stateDue_) {
+        // Without a service manager the state after the run stays unknown, and the buttons wait no more.
+        show(kUnknownText, kUnknown);
+        stateDue_ = false;
     }
     if (askAgain_)
         PageControl1Change();
+}
+
+void ServicePage::show(const std::string& text, const ServiceStateLook& look) {
+    if (window_ != nullptr)
+        window_->showServiceState(text, look);
 }
 
 void ServicePage::ToolButton1Click() {
@@ -97,7 +119,7 @@ void ServicePage::ToolButton1Click() {
         parts_.dialogs->errorBox(e.what());
         return;
     }
-    runServiceProgram(program, "-install", false, [this](const ServiceProgramRun& run) {
+    runServiceProgram(program, "-install", kInstalling, false, [this](const ServiceProgramRun& run) {
         if (run.stopArrived) {
             parts_.terminate();
             return;
@@ -139,7 +161,7 @@ void ServicePage::ToolButton4Click() {
     const std::string program = serviceProgramPath();
     if (!IsRegularFile(program) || programRuns_)
         return;
-    runServiceProgram(program, "-uninstall", true, [this](const ServiceProgramRun& run) {
+    runServiceProgram(program, "-uninstall", kRemoving, true, [this](const ServiceProgramRun& run) {
         // The program ends with the service that it stopped, once that is removed. A removal that failed
         // leaves the service in place, and the window with it, to show the failure and the state; the
         // service's "stop" that came meanwhile answered the removal's own stop.
@@ -152,11 +174,13 @@ void ServicePage::ToolButton4Click() {
     });
 }
 
-void ServicePage::runServiceProgram(const std::string& program, const std::string& argument, bool stopFirst,
+void ServicePage::runServiceProgram(const std::string& program, const std::string& argument,
+                                    const std::string& busyText, bool stopFirst,
                                     std::function<void(const ServiceProgramRun&)> after) {
     programRuns_ = true;
     ++run_;
     stopsIgnored_ = false;
+    show(busyText, kBusy);
     inBackground([this, program, argument, stopFirst, backend = parts_.backend, after = std::move(after),
                   run = parts_.runProgram]() -> BackgroundWork::Done {
         ServiceProgramRun outcome;
@@ -173,6 +197,10 @@ void ServicePage::runServiceProgram(const std::string& program, const std::strin
         const CommandResult result = run({program, argument});
         outcome.succeeded = result.ran && result.exitCode == 0;
         return [this, outcome, result, after] {
+            // The run changed what the service manager would say: the page waits for it afresh.
+            ++stateEpoch_;
+            stateDue_ = true;
+            show(kUnknownText, kAsking);
             const ServiceRunOutcome said = OutcomeOf(result, names::kKorvaneSvc);
             parts_.dialogs->messageBox(said.kind, said.text, {BoxButton::Ok}, BoxButton::Ok);
             // A "stop" while the box was open still waits for the outcome's verdict.

@@ -41,9 +41,9 @@ inline constexpr int kSettingsPageIndex = 2;
 // The window never waits for the service manager: every question to it but the last stop runs in the
 // background, through a wrapper made for it alone, and the window acts on the answer when it comes. A
 // failed step only skips the steps that need it; the service program's installing and removing alone
-// report to the user, in a box with its own words. After the service program's run the page shows the
-// state that the run left, whether or not it succeeded and whatever the user answers afterwards, and only
-// a removal that succeeded ends the program.
+// report to the user, in a box with its own words. While the service program runs, the page says so and
+// its buttons wait; after it the page shows the state that the run left, whether or not it succeeded and
+// whatever the user answers afterwards, and only a removal that succeeded ends the program.
 class ServicePage final : public ServiceControl {
 public:
     explicit ServicePage(ServicePageParts parts) : parts_(std::move(parts)) {}
@@ -82,10 +82,14 @@ private:
 
     // Runs `job` in the background; what it hands back runs on the window's thread while the page lives.
     void inBackground(std::function<BackgroundWork::Done()> job);
-    void showStatus(const std::optional<ServiceStatus>& status);
+    // `askedIn` is the epoch in which the question was asked.
+    void showStatus(const std::optional<ServiceStatus>& status, unsigned askedIn);
+    void show(const std::string& text, const ServiceStateLook& look);
     // In the background: the service asked to stop first if `stopFirst` and it can be opened, then the
-    // service program `program` with `argument` to its end. Then the outcome is shown and `after` runs.
-    void runServiceProgram(const std::string& program, const std::string& argument, bool stopFirst,
+    // service program `program` with `argument` to its end, while the page says `busyText` and its buttons
+    // wait. Then the page waits for the state afresh, the outcome is shown and `after` runs.
+    void runServiceProgram(const std::string& program, const std::string& argument,
+                           const std::string& busyText, bool stopFirst,
                            std::function<void(const ServiceProgramRun&)> after);
     // The service's "stop", the service found to be there, that came during the run numbered `run` or
     // outside every run.
@@ -95,8 +99,12 @@ private:
 
     ServicePageParts parts_;
     ServicePageWindow* window_ = nullptr;
-    bool stateAsked_ = false;   // a state question is under way
-    bool askAgain_ = false;     // and the display wants a fresher answer than it will bring
+    bool stateAsked_ = false;  // a state question is under way
+    bool askAgain_ = false;    // and the display wants a fresher answer than it will bring
+    // Changes whenever the service program ends its run: an answer asked in an earlier epoch may tell a
+    // state that the run changed.
+    unsigned stateEpoch_ = 0;
+    bool stateDue_ = false;     // a run ended and the state it left is not shown yet
     bool programRuns_ = false;  // the service program installs or removes the service
     unsigned run_ = 0;          // the number of its latest run
     bool stopHeld_ = false;     // the program was asked to end meanwhile

@@ -444,5 +444,63 @@ TEST_F(QtServicePageTest, AFailedUninstallKeepsTheWindowAndShowsTheServiceStillT
     EXPECT_EQ(fakes_.dialogs.shown.size(), 1u);
 }
 
+struct HangCase {
+    const char* name;
+    const char* button;
+    bool installed;    // the service is there before
+    const char* verb;  // the service manager's step that hangs
+    const char* busy;  // what the page says meanwhile
+    const char* box;   // the outcome once the step is let go
+};
+
+void PrintTo(const HangCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class QtServiceProgramHangsTest : public QtServicePageTest, public ::testing::WithParamInterface<HangCase> {};
+
+// The service manager holds the service program until the test lets it go: the page says what runs, none
+// of its buttons can be pressed, and the window goes on taking the user's clicks. Once the step is let go,
+// the outcome comes and the page no longer says that anything runs.
+TEST_P(QtServiceProgramHangsTest, ThePageSaysWhatRunsItsButtonsWaitAndTheWindowAnswers) {
+    const HangCase& c = GetParam();
+    test::FakeSystemctl systemctl;
+    useTheStandInManager(systemctl);
+    if (c.installed)
+        installTheService(systemctl);
+    systemctl.setSlow(c.verb, 600);  // longer than the test waits for anything: it is released below
+    test::FolderWatch asked(systemctl.folder());
+    showSettingsPage();
+    const char* before = c.installed ? "T78" : "T80";
+    ASSERT_TRUE(processEventsUntil([&] { return panel()->text() == before; })) << "the state never came";
+
+    button(c.button)->click();
+    ASSERT_TRUE(asked.waitUntil([&] { return systemctl.waiting(c.verb); }, kPatience))
+        << "the service program never reached the step that hangs";
+    bool clicked = false;
+    QTimer::singleShot(0, &form_, [&] {
+        tabs()->setCurrentIndex(0);  // the user turns to another page
+        clicked = true;
+    });
+    EXPECT_TRUE(processEventsUntil([&] { return clicked; })) << "the click was not taken";
+    EXPECT_EQ(tabs()->currentIndex(), 0);
+    EXPECT_EQ(panel()->text().toStdString(), c.busy);
+    EXPECT_EQ(buttonsEnabled(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_TRUE(fakes_.dialogs.shown.empty());
+
+    systemctl.release();
+    ASSERT_TRUE(processEventsUntil([&] { return !fakes_.dialogs.shown.empty(); }))
+        << "no box came after the service program's run";
+    EXPECT_EQ(fakes_.dialogs.shown[0].text, c.box);
+    EXPECT_NE(panel()->text().toStdString(), c.busy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, QtServiceProgramHangsTest,
+                         ::testing::Values(HangCase{"Install", "ToolButton1", false, "enable",
+                                                    "Wird installiert...", "Service erfolgreich installiert"},
+                                           HangCase{"Uninstall", "ToolButton4", true, "disable",
+                                                    "Wird entfernt...", "Service erfolgreich deinstalliert"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace korvane

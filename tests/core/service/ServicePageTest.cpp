@@ -41,6 +41,7 @@ public:
     int activePageIndex() const override { return page; }
     void showServiceState(const std::string& text, const ServiceStateLook& look) override {
         shown = look;
+        looks.push_back(look);
         shownText = text;
         events_.push_back("show " + text);
     }
@@ -60,6 +61,7 @@ public:
     std::size_t boxesAtClose = 0;
     bool saveFails = false;
     std::optional<ServiceStateLook> shown;
+    std::vector<ServiceStateLook> looks;  // every look shown, in order
     std::string shownText;
 
 private:
@@ -72,6 +74,10 @@ const CommandResult kUninstalled{true, 0, "Service erfolgreich deinstalliert\n",
 const CommandResult kRemovalRefused{
     true, 1, "",
     "Service \"Korvane\" konnte nicht deinstalliert werden; Fehler: \"Failed to disable: Access denied\"\n"};
+// What the page shows while the service program runs, and from its end until the state is known.
+const std::string kInstalling = "show Wird installiert...";
+const std::string kRemoving = "show Wird entfernt...";
+const std::string kAsking = "show ???";
 
 class ServicePageTest : public ::testing::Test {
 protected:
@@ -99,6 +105,9 @@ protected:
     }
 
     void install(ServiceState state) { backend_->services["KorvaneSVC"] = state; }
+    static bool AnyButton(const ServiceStateLook& look) {
+        return look.install || look.run || look.stop || look.uninstall;
+    }
     std::string programPath() const { return (temp_ / "Korvane_svc").string(); }
     // The backend's calls apart from opening and closing the connection.
     Events requests() const {
@@ -222,9 +231,9 @@ TEST_F(ServicePageTest, InstallWritesTheServiceProgramSavesRunsItShowsWhatItSaid
     ASSERT_EQ(::stat(programPath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0755u);
     // The window goes on while the service program runs.
-    EXPECT_EQ(events_, Events{"save"});
+    EXPECT_EQ(events_, (Events{"save", kInstalling}));
     background_.runAll();
-    EXPECT_EQ(events_, (Events{"save", "run " + programPath() + " -install", "close"}));
+    EXPECT_EQ(events_, (Events{"save", kInstalling, "run " + programPath() + " -install", kAsking, "close"}));
     ASSERT_EQ(dialogs_.shown.size(), 1u);
     EXPECT_EQ(dialogs_.shown[0].kind, BoxKind::Information);
     EXPECT_EQ(dialogs_.shown[0].text, "Service erfolgreich installiert");
@@ -260,7 +269,8 @@ TEST_F(ServicePageTest, AFailedInstallShowsItsOutcomeAndKeepsTheWindowWithItsSta
         runResult_ = c.run;
         page_->ToolButton1Click();
         background_.runAll();
-        EXPECT_EQ(events_, (Events{"save", "run " + programPath() + " -install", "show T80"}));
+        EXPECT_EQ(events_,
+                  (Events{"save", kInstalling, "run " + programPath() + " -install", kAsking, "show T80"}));
         EXPECT_EQ(requests(), Events{"status KorvaneSVC"});
         ASSERT_EQ(dialogs_.shown.size(), 1u);
         EXPECT_EQ(dialogs_.shown[0].kind, BoxKind::Error);
@@ -271,7 +281,7 @@ TEST_F(ServicePageTest, AFailedInstallShowsItsOutcomeAndKeepsTheWindowWithItsSta
     events_.clear();
     page_->ToolButton1Click();
     background_.runAll();
-    EXPECT_EQ(events_, (Events{"save", "run " + programPath() + " -install", "close"}));
+    EXPECT_EQ(events_, (Events{"save", kInstalling, "run " + programPath() + " -install", kAsking, "close"}));
 }
 
 TEST_F(ServicePageTest, OneInstallAtATime) {
@@ -279,7 +289,7 @@ TEST_F(ServicePageTest, OneInstallAtATime) {
     page_->ToolButton1Click();
     page_->ToolButton4Click();
     background_.runAll();
-    EXPECT_EQ(events_, (Events{"save", "run " + programPath() + " -install", "close"}));
+    EXPECT_EQ(events_, (Events{"save", kInstalling, "run " + programPath() + " -install", kAsking, "close"}));
 }
 
 // The closing question follows a successful install; a window that stays, hidden or kept, shows the state
@@ -292,9 +302,75 @@ TEST_F(ServicePageTest, AWindowThatStaysAfterASuccessfulInstallShowsTheStateTheI
     page_->ToolButton1Click();
     install(ServiceState::Running);  // as the service program leaves it
     background_.runAll();
-    EXPECT_EQ(events_, (Events{"save", "run " + programPath() + " -install", "close", "show T78"}));
+    EXPECT_EQ(events_, (Events{"save", kInstalling, "run " + programPath() + " -install", kAsking, "close",
+                               "show T78"}));
     EXPECT_TRUE(window_.shown->stop);
     EXPECT_FALSE(window_.shown->install);
+}
+
+// While the service program runs the page says so and nothing can be pressed, and a state question
+// answered meanwhile (the settings page shown again, a language change) does not make it look idle. From
+// the run's end until the state it left is known, the page shows that state as unknown and the buttons
+// still wait.
+TEST_F(ServicePageTest, WhileTheServiceProgramRunsThePageSaysSoAndItsButtonsWait) {
+    struct Case {
+        const char* name;
+        void (ServicePage::*click)();
+        CommandResult run;
+        Events events;  // "{run}" stands for the service program's run
+    };
+    const Case cases[] = {
+        {"install",
+         &ServicePage::ToolButton1Click,
+         kInstalled,
+         {"save", kInstalling, "{run} -install", kAsking, "close", "show T79"}},
+        {"uninstall",
+         &ServicePage::ToolButton4Click,
+         kRemovalRefused,
+         {kRemoving, "{run} -uninstall", kAsking, "show T79"}},
+    };
+    window_.closes = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_.write("Korvane_svc", "program");
+        install(ServiceState::Stopped);
+        runResult_ = c.run;
+        events_.clear();
+        window_.looks.clear();
+
+        (page_.get()->*c.click)();
+        page_->PageControl1Change();
+        ASSERT_EQ(background_.jobs.size(), 2u);
+        const BackgroundWork::Done answer = background_.jobs.back()();
+        background_.jobs.pop_back();
+        answer();  // the state comes while the service program still runs
+        background_.runAll();
+
+        Events expected = c.events;
+        for (auto& event : expected) {
+            if (event.rfind("{run}", 0) == 0)
+                event.replace(0, 5, "run " + programPath());
+        }
+        EXPECT_EQ(events_, expected);
+        ASSERT_EQ(window_.looks.size(), 3u);
+        EXPECT_FALSE(AnyButton(window_.looks[0]));
+        EXPECT_FALSE(AnyButton(window_.looks[1]));
+        EXPECT_TRUE(AnyButton(window_.looks[2]));
+    }
+}
+
+// A service manager that does not answer after the run leaves the state unknown: the page shows so, as
+// before its first answer, and the buttons wait no more.
+TEST_F(ServicePageTest, WithoutAnAnswerAfterTheRunThePageShowsTheStateUnknownWithEveryButton) {
+    runResult_ = {true, 1, "", "Failed to connect to bus: No medium found\n"};
+    page_->ToolButton1Click();
+    backend_->managerUp = false;
+    background_.runAll();
+    EXPECT_EQ(events_,
+              (Events{"save", kInstalling, "run " + programPath() + " -install", kAsking, "show ???"}));
+    EXPECT_EQ(window_.shown->rgb, 0xFF0000u);
+    EXPECT_TRUE(window_.shown->install && window_.shown->run && window_.shown->stop &&
+                window_.shown->uninstall);
 }
 
 TEST_F(ServicePageTest, InstallIntoAFolderThatCannotBeWrittenSaysSoAndStops) {
@@ -375,7 +451,7 @@ TEST_F(ServicePageTest, UninstallStopsTheServiceRemovesItShowsWhatItSaidAndEndsT
     background_.runAll();
     EXPECT_EQ(requests(), (Events{"exists KorvaneSVC", "stop KorvaneSVC"}));
     // The end waits until the user has seen the outcome.
-    EXPECT_EQ(events_, (Events{"run " + programPath() + " -uninstall", "terminate"}));
+    EXPECT_EQ(events_, (Events{kRemoving, "run " + programPath() + " -uninstall", kAsking, "terminate"}));
     ASSERT_EQ(dialogs_.shown.size(), 1u);
     EXPECT_EQ(dialogs_.shown[0].kind, BoxKind::Information);
     EXPECT_EQ(dialogs_.shown[0].text, "Service erfolgreich deinstalliert");
@@ -386,7 +462,7 @@ TEST_F(ServicePageTest, UninstallOfAServiceAlreadyGoneKeepsTheProgramSaysSoAndSh
     runResult_ = {true, 1, "", "Service \"Korvane\" konnte nicht deinstalliert werden; Fehler: \"gone\"\n"};
     page_->ToolButton4Click();
     background_.runAll();
-    EXPECT_EQ(events_, (Events{"run " + programPath() + " -uninstall", "show T80"}));
+    EXPECT_EQ(events_, (Events{kRemoving, "run " + programPath() + " -uninstall", kAsking, "show T80"}));
     ASSERT_EQ(dialogs_.shown.size(), 1u);
     EXPECT_EQ(dialogs_.shown[0].kind, BoxKind::Error);
 }
@@ -418,7 +494,7 @@ TEST_F(ServicePageTest, AFailedUninstallKeepsTheProgramShowsItsOutcomeAndTheStat
         page_->ToolButton4Click();
         background_.runAll();
         // The service was stopped first, as for every removal.
-        EXPECT_EQ(events_, (Events{"run " + programPath() + " -uninstall", "show T79"}));
+        EXPECT_EQ(events_, (Events{kRemoving, "run " + programPath() + " -uninstall", kAsking, "show T79"}));
         ASSERT_EQ(dialogs_.shown.size(), 1u);
         EXPECT_EQ(dialogs_.shown[0].kind, BoxKind::Error);
         EXPECT_EQ(dialogs_.shown[0].text, c.box);
@@ -472,7 +548,7 @@ TEST_F(ServicePageTest, AStopThatArrivesWhileTheServiceProgramRunsEndsTheProgram
     ASSERT_EQ(background_.jobs.size(), 2u);
     std::swap(background_.jobs[0], background_.jobs[1]);  // the stop's answer comes first
     background_.runAll();
-    EXPECT_EQ(events_, (Events{"run " + programPath() + " -uninstall", "terminate"}));
+    EXPECT_EQ(events_, (Events{kRemoving, "run " + programPath() + " -uninstall", kAsking, "terminate"}));
     EXPECT_EQ(dialogs_.shown.size(), 1u);
 }
 
