@@ -108,6 +108,16 @@ protected:
         tabs()->setCurrentIndex(kSettingsPageIndex);
         page_->PageControl1Change();
     }
+    // The user turns to another page; true once the window has taken the click, as a window that goes on
+    // taking its events does.
+    bool userTurnsToAnotherPage() {
+        bool clicked = false;
+        QTimer::singleShot(0, &form_, [&] {
+            tabs()->setCurrentIndex(0);
+            clicked = true;
+        });
+        return processEventsUntil([&] { return clicked; }) && tabs()->currentIndex() == 0;
+    }
     QTabWidget* tabs() { return form_.findChild<QTabWidget*>("PageControl1"); }
     QLabel* panel() { return form_.findChild<QLabel*>("Panel1"); }
     QToolButton* button(const char* name) { return form_.findChild<QToolButton*>(name); }
@@ -237,13 +247,7 @@ TEST_F(QtServicePageTest, ThePageStaysResponsiveWhileTheServiceManagerTakesItsTi
     showSettingsPage();
     ASSERT_TRUE(asked.waitUntil([&] { return systemctl.waiting("show"); }, kPatience))
         << "the page never asked the service manager";
-    bool clicked = false;
-    QTimer::singleShot(0, &form_, [&] {
-        tabs()->setCurrentIndex(0);  // the user turns to another page
-        clicked = true;
-    });
-    EXPECT_TRUE(processEventsUntil([&] { return clicked; })) << "the click was not taken";
-    EXPECT_EQ(tabs()->currentIndex(), 0);
+    EXPECT_TRUE(userTurnsToAnotherPage()) << "the click was not taken";
     EXPECT_EQ(panel()->text().toStdString(), "???");
     EXPECT_EQ(systemctl.calls(),
               std::vector<std::string>{
@@ -477,13 +481,7 @@ TEST_P(QtServiceProgramHangsTest, ThePageSaysWhatRunsItsButtonsWaitAndTheWindowA
     button(c.button)->click();
     ASSERT_TRUE(asked.waitUntil([&] { return systemctl.waiting(c.verb); }, kPatience))
         << "the service program never reached the step that hangs";
-    bool clicked = false;
-    QTimer::singleShot(0, &form_, [&] {
-        tabs()->setCurrentIndex(0);  // the user turns to another page
-        clicked = true;
-    });
-    EXPECT_TRUE(processEventsUntil([&] { return clicked; })) << "the click was not taken";
-    EXPECT_EQ(tabs()->currentIndex(), 0);
+    EXPECT_TRUE(userTurnsToAnotherPage()) << "the click was not taken";
     EXPECT_EQ(panel()->text().toStdString(), c.busy);
     EXPECT_EQ(buttonsEnabled(), (std::vector<bool>{false, false, false, false}));
     EXPECT_TRUE(fakes_.dialogs.shown.empty());
