@@ -61,8 +61,8 @@ void QtServicePage::showServiceState(const std::string& text, const ServiceState
     uninstall_->setEnabled(look.uninstall);
 }
 
-void QtServicePage::closeWindow() {
-    window_.close();
+bool QtServicePage::closeWindow() {
+    return window_.close();
 }
 
 }  // namespace korvane

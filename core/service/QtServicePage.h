@@ -31,7 +31,7 @@ public:
     int activePageIndex() const override;
     void showServiceState(const std::string& text, const ServiceStateLook& look) override;
     void saveSettings() override { saveSettings_(); }
-    void closeWindow() override;
+    bool closeWindow() override;
 
 private:
     QWidget& window_;

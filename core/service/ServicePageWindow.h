@@ -23,8 +23,9 @@ public:
     virtual int activePageIndex() const = 0;
     virtual void showServiceState(const std::string& text, const ServiceStateLook& look) = 0;
     virtual void saveSettings() = 0;  // may throw an error that names the file
-    // The window's own closing, with its question whether to end or to hide.
-    virtual void closeWindow() = 0;
+    // The window's own closing, with its question whether to end or to hide; true when the window closed
+    // and the program ends, false when it stays, shown or hidden.
+    virtual bool closeWindow() = 0;
 };
 
 }  // namespace korvane

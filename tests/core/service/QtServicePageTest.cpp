@@ -38,10 +38,10 @@ using test::kPatience;
 class QtServicePageTest : public ::testing::Test {
 protected:
     // `background` runs the page's questions to the service manager; the fake one until a test needs
-    // real threads.
-    void makePage(BackgroundWork& background) {
+    // real threads. The service manager is the fake in memory unless a test gives its own.
+    void makePage(BackgroundWork& background, std::shared_ptr<ServiceBackend> backend = nullptr) {
         ServicePageParts parts;
-        parts.backend = backend_;
+        parts.backend = backend ? std::move(backend) : backend_;
         parts.background = &background;
         parts.dialogs = &fakes_.dialogs;
         parts.language = &fakes_.language;
@@ -69,6 +69,34 @@ protected:
         bind();
         form_.show();
     }
+    // The page and the real service program, as Install writes it, both with the stand-in
+    // `systemctl --user` and `loginctl` (their state in `systemctl`'s folder, their units where the
+    // service program writes them), the page asking in the background and bound to the shown window.
+    void useTheStandInManager(const test::FakeSystemctl& systemctl) {
+        fs::create_directories(unitFolder());
+        fs::create_directories(temp_ / "runtime");
+        fs::create_symlink(test::FakeSystemctl::Program(), bin_ / "systemctl");
+        fs::create_symlink(test::FakeSystemctl::LoginctlProgram(), bin_ / "loginctl");
+        ::setenv("FAKE_SYSTEMCTL_DIR", systemctl.folder().c_str(), 1);
+        ::setenv("FAKE_SYSTEMCTL_UNITS", unitFolder().c_str(), 1);
+        runEnvironment_ = {{"PATH", bin_.path().string()},
+                           {"XDG_CONFIG_HOME", (temp_ / "config").string()},
+                           {"XDG_RUNTIME_DIR", (temp_ / "runtime").string()}};
+        serviceProgram_ = test::TempDir::read(KORVANE_BIN_DIR "/Korvane_svc");
+        makePage(background_, std::make_shared<SystemdUserBackend>(SystemdUserBackend::Options{
+                                  test::FakeSystemctl::Program(), unitFolder().string(), kPatience}));
+        bind();
+        form_.show();
+    }
+    fs::path unitFolder() const { return temp_ / "config/systemd/user"; }
+    // The service as an install left it, running.
+    void installTheService(const test::FakeSystemctl& systemctl) {
+        const fs::path program = temp_.write("Korvane_svc", serviceProgram_);
+        ::chmod(program.c_str(), 0755);
+        temp_.write("config/systemd/user/KorvaneSVC.service",
+                    "[Service]\nExecStart=\"" + program.string() + "\"\n");
+        systemctl.setActiveState("KorvaneSVC.service", "active");
+    }
     void bind(std::unique_ptr<StopChannelReceiver> channel = nullptr) {
         if (!page_)
             makePage(fakeBackground_);
@@ -79,6 +107,16 @@ protected:
         const QSignalBlocker quiet(tabs());
         tabs()->setCurrentIndex(kSettingsPageIndex);
         page_->PageControl1Change();
+    }
+    // The user turns to another page; true once the window has taken the click, as a window that goes on
+    // taking its events does.
+    bool userTurnsToAnotherPage() {
+        bool clicked = false;
+        QTimer::singleShot(0, &form_, [&] {
+            tabs()->setCurrentIndex(0);
+            clicked = true;
+        });
+        return processEventsUntil([&] { return clicked; }) && tabs()->currentIndex() == 0;
     }
     QTabWidget* tabs() { return form_.findChild<QTabWidget*>("PageControl1"); }
     QLabel* panel() { return form_.findChild<QLabel*>("Panel1"); }
@@ -105,6 +143,7 @@ protected:
     }
 
     test::TempDir temp_;
+    test::TempDir bin_;
     test::FakeParts fakes_;
     std::shared_ptr<FakeServiceBackend> backend_ = std::make_shared<FakeServiceBackend>();
     FakeBackgroundWork fakeBackground_;
@@ -208,13 +247,7 @@ TEST_F(QtServicePageTest, ThePageStaysResponsiveWhileTheServiceManagerTakesItsTi
     showSettingsPage();
     ASSERT_TRUE(asked.waitUntil([&] { return systemctl.waiting("show"); }, kPatience))
         << "the page never asked the service manager";
-    bool clicked = false;
-    QTimer::singleShot(0, &form_, [&] {
-        tabs()->setCurrentIndex(0);  // the user turns to another page
-        clicked = true;
-    });
-    EXPECT_TRUE(processEventsUntil([&] { return clicked; })) << "the click was not taken";
-    EXPECT_EQ(tabs()->currentIndex(), 0);
+    EXPECT_TRUE(userTurnsToAnotherPage()) << "the click was not taken";
     EXPECT_EQ(panel()->text().toStdString(), "???");
     EXPECT_EQ(systemctl.calls(),
               std::vector<std::string>{
@@ -316,7 +349,8 @@ TEST_P(QtServiceOutcomeTest, TheServiceProgramsOwnWordsAreShownInTheBox) {
     } else if (!c.ends) {
         // The window stays and shows the state afresh.
         EXPECT_TRUE(processEventsUntil([&] { return panel()->text() != "???"; })) << "the state never came";
-        EXPECT_EQ(panel()->text().toStdString(), c.installed ? "T78" : "T80");
+        // A removal stops the service first.
+        EXPECT_EQ(panel()->text().toStdString(), c.installed ? "T79" : "T80");
         EXPECT_EQ(fakes_.dialogs.shown.size(), 1u);
         EXPECT_TRUE(form_.isVisible());
     }
@@ -346,8 +380,125 @@ INSTANTIATE_TEST_SUITE_P(
                     "installed: {units}/KorvaneSVC.service\"",
                     false},
         OutcomeCase{"UninstallWithoutAManager", "ToolButton4", true, "none", BoxKind::Error,
-                    "systemctl could not be started", true}),
+                    "systemctl could not be started", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- The page after and while the service program installs and removes the service -------------------
+
+struct StayCase {
+    const char* name;
+    BoxButton answer;  // to the closing question
+};
+
+void PrintTo(const StayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class QtInstallThenStayTest : public QtServicePageTest, public ::testing::WithParamInterface<StayCase> {};
+
+// Install succeeds, and the user keeps the window (Abbrechen) or hides it: the page shows the service as
+// the install left it, installed and running, not "Nicht installiert" with Install to press again.
+TEST_P(QtInstallThenStayTest, ThePageShowsTheServiceTheInstallLeft) {
+    test::FakeSystemctl systemctl;
+    useTheStandInManager(systemctl);
+    showSettingsPage();
+    ASSERT_TRUE(processEventsUntil([&] { return panel()->text() == "T80"; })) << "the state never came";
+    fakes_.dialogs.answers = {BoxButton::Ok, GetParam().answer};
+
+    button("ToolButton1")->click();
+    ASSERT_TRUE(processEventsUntil([&] { return fakes_.dialogs.shown.size() >= 2; }))
+        << "the outcome and the closing question never came";
+    EXPECT_EQ(fakes_.dialogs.shown[0].text, "Service erfolgreich installiert");
+    EXPECT_EQ(fakes_.dialogs.shown[1].text, "T131");
+    EXPECT_TRUE(processEventsUntil([&] { return panel()->text() == "T78"; }))
+        << "shown instead: " << panel()->text().toStdString();
+    EXPECT_EQ(buttonsEnabled(), (std::vector<bool>{false, false, true, true}));
+    EXPECT_EQ(terminations_, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, QtInstallThenStayTest,
+                         ::testing::Values(StayCase{"Abbrechen", BoxButton::Abort},
+                                           StayCase{"Minimieren", BoxButton::No}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A service manager that refuses every change: the removal fails, its failure is shown, and Korvane stays
+// with the page showing the service still there and running.
+TEST_F(QtServicePageTest, AFailedUninstallKeepsTheWindowAndShowsTheServiceStillThere) {
+    test::FakeSystemctl systemctl;
+    useTheStandInManager(systemctl);
+    installTheService(systemctl);
+    for (const char* verb : {"daemon-reload", "enable", "disable", "start", "stop"})
+        systemctl.setFailing(verb, std::string("Failed to ") + verb + ": Access denied");
+    showSettingsPage();
+    ASSERT_TRUE(processEventsUntil([&] { return panel()->text() == "T78"; })) << "the state never came";
+
+    button("ToolButton4")->click();
+    ASSERT_TRUE(processEventsUntil([&] { return !fakes_.dialogs.shown.empty(); }))
+        << "no box came after the service program's run";
+    EXPECT_EQ(fakes_.dialogs.shown[0].kind, BoxKind::Error);
+    EXPECT_EQ(fakes_.dialogs.shown[0].text,
+              "Service \"Korvane\" konnte nicht deinstalliert werden; Fehler: \"Failed to disable: Access "
+              "denied\"");
+    // The state asked afresh comes after the decision whether to end.
+    EXPECT_TRUE(processEventsUntil([&] { return panel()->text() == "T78"; }))
+        << "shown instead: " << panel()->text().toStdString();
+    EXPECT_EQ(buttonsEnabled(), (std::vector<bool>{false, false, true, true}));
+    EXPECT_EQ(terminations_, 0);
+    EXPECT_TRUE(form_.isVisible());
+    EXPECT_EQ(fakes_.dialogs.shown.size(), 1u);
+}
+
+struct HangCase {
+    const char* name;
+    const char* button;
+    bool installed;    // the service is there before
+    const char* verb;  // the service manager's step that hangs
+    const char* busy;  // what the page says meanwhile
+    const char* box;   // the outcome once the step is let go
+};
+
+void PrintTo(const HangCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class QtServiceProgramHangsTest : public QtServicePageTest, public ::testing::WithParamInterface<HangCase> {};
+
+// The service manager holds the service program until the test lets it go: the page says what runs, none
+// of its buttons can be pressed, and the window goes on taking the user's clicks. Once the step is let go,
+// the outcome comes and the page no longer says that anything runs.
+TEST_P(QtServiceProgramHangsTest, ThePageSaysWhatRunsItsButtonsWaitAndTheWindowAnswers) {
+    const HangCase& c = GetParam();
+    test::FakeSystemctl systemctl;
+    useTheStandInManager(systemctl);
+    if (c.installed)
+        installTheService(systemctl);
+    systemctl.setSlow(c.verb, 600);  // longer than the test waits for anything: it is released below
+    test::FolderWatch asked(systemctl.folder());
+    showSettingsPage();
+    const char* before = c.installed ? "T78" : "T80";
+    ASSERT_TRUE(processEventsUntil([&] { return panel()->text() == before; })) << "the state never came";
+
+    button(c.button)->click();
+    ASSERT_TRUE(asked.waitUntil([&] { return systemctl.waiting(c.verb); }, kPatience))
+        << "the service program never reached the step that hangs";
+    EXPECT_TRUE(userTurnsToAnotherPage()) << "the click was not taken";
+    EXPECT_EQ(panel()->text().toStdString(), c.busy);
+    EXPECT_EQ(buttonsEnabled(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_TRUE(fakes_.dialogs.shown.empty());
+
+    systemctl.release();
+    ASSERT_TRUE(processEventsUntil([&] { return !fakes_.dialogs.shown.empty(); }))
+        << "no box came after the service program's run";
+    EXPECT_EQ(fakes_.dialogs.shown[0].text, c.box);
+    EXPECT_NE(panel()->text().toStdString(), c.busy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, QtServiceProgramHangsTest,
+                         ::testing::Values(HangCase{"Install", "ToolButton1", false, "enable",
+                                                    "Wird installiert...", "Service erfolgreich installiert"},
+                                           HangCase{"Uninstall", "ToolButton4", true, "disable",
+                                                    "Wird entfernt...", "Service erfolgreich deinstalliert"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace korvane

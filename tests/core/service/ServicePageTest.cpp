@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -40,6 +41,7 @@ public:
     int activePageIndex() const override { return page; }
     void showServiceState(const std::string& text, const ServiceStateLook& look) override {
         shown = look;
+        looks.push_back(look);
         shownText = text;
         events_.push_back("show " + text);
     }
@@ -48,15 +50,18 @@ public:
         if (saveFails)
             throw std::runtime_error("Korvane.ini: No space left on device");
     }
-    void closeWindow() override {
+    bool closeWindow() override {
         events_.push_back("close");
         boxesAtClose = dialogs_.shown.size();
+        return closes;
     }
 
     int page = kSettingsPageIndex;
+    bool closes = true;  // the user ends the program; false: hides the window or keeps it
     std::size_t boxesAtClose = 0;
     bool saveFails = false;
     std::optional<ServiceStateLook> shown;
+    std::vector<ServiceStateLook> looks;  // every look shown, in order
     std::string shownText;
 
 private:
@@ -65,6 +70,14 @@ private:
 };
 
 const CommandResult kInstalled{true, 0, "Service erfolgreich installiert\n", ""};
+const CommandResult kUninstalled{true, 0, "Service erfolgreich deinstalliert\n", ""};
+const CommandResult kRemovalRefused{
+    true, 1, "",
+    "Service \"Korvane\" konnte nicht deinstalliert werden; Fehler: \"Failed to disable: Access denied\"\n"};
+// What the page shows while the service program runs, and from its end until the state is known.
+const std::string kInstalling = "show Wird installiert...";
+const std::string kRemoving = "show Wird entfernt...";
+const std::string kAsking = "show ???";
 
 class ServicePageTest : public ::testing::Test {
 protected:
@@ -92,6 +105,9 @@ protected:
     }
 
     void install(ServiceState state) { backend_->services["KorvaneSVC"] = state; }
+    static bool AnyButton(const ServiceStateLook& look) {
+        return look.install || look.run || look.stop || look.uninstall;
+    }
     std::string programPath() const { return (temp_ / "Korvane_svc").string(); }
     // The backend's calls apart from opening and closing the connection.
     Events requests() const {
@@ -215,9 +231,9 @@ TEST_F(ServicePageTest, InstallWritesTheServiceProgramSavesRunsItShowsWhatItSaid
     ASSERT_EQ(::stat(programPath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0755u);
     // The window goes on while the service program runs.
-    EXPECT_EQ(events_, Events{"save"});
+    EXPECT_EQ(events_, (Events{"save", kInstalling}));
     background_.runAll();
-    EXPECT_EQ(events_, (Events{"save", "run " + programPath() + " -install", "close"}));
+    EXPECT_EQ(events_, (Events{"save", kInstalling, "run " + programPath() + " -install", kAsking, "close"}));
     ASSERT_EQ(dialogs_.shown.size(), 1u);
     EXPECT_EQ(dialogs_.shown[0].kind, BoxKind::Information);
     EXPECT_EQ(dialogs_.shown[0].text, "Service erfolgreich installiert");
@@ -253,7 +269,8 @@ TEST_F(ServicePageTest, AFailedInstallShowsItsOutcomeAndKeepsTheWindowWithItsSta
         runResult_ = c.run;
         page_->ToolButton1Click();
         background_.runAll();
-        EXPECT_EQ(events_, (Events{"save", "run " + programPath() + " -install", "show T80"}));
+        EXPECT_EQ(events_,
+                  (Events{"save", kInstalling, "run " + programPath() + " -install", kAsking, "show T80"}));
         EXPECT_EQ(requests(), Events{"status KorvaneSVC"});
         ASSERT_EQ(dialogs_.shown.size(), 1u);
         EXPECT_EQ(dialogs_.shown[0].kind, BoxKind::Error);
@@ -264,7 +281,7 @@ TEST_F(ServicePageTest, AFailedInstallShowsItsOutcomeAndKeepsTheWindowWithItsSta
     events_.clear();
     page_->ToolButton1Click();
     background_.runAll();
-    EXPECT_EQ(events_, (Events{"save", "run " + programPath() + " -install", "close"}));
+    EXPECT_EQ(events_, (Events{"save", kInstalling, "run " + programPath() + " -install", kAsking, "close"}));
 }
 
 TEST_F(ServicePageTest, OneInstallAtATime) {
@@ -272,7 +289,88 @@ TEST_F(ServicePageTest, OneInstallAtATime) {
     page_->ToolButton1Click();
     page_->ToolButton4Click();
     background_.runAll();
-    EXPECT_EQ(events_, (Events{"save", "run " + programPath() + " -install", "close"}));
+    EXPECT_EQ(events_, (Events{"save", kInstalling, "run " + programPath() + " -install", kAsking, "close"}));
+}
+
+// The closing question follows a successful install; a window that stays, hidden or kept, shows the state
+// that the install left, not the one from before it.
+TEST_F(ServicePageTest, AWindowThatStaysAfterASuccessfulInstallShowsTheStateTheInstallLeft) {
+    page_->PageControl1Change();
+    background_.runAll();
+    events_.clear();
+    window_.closes = false;
+    page_->ToolButton1Click();
+    install(ServiceState::Running);  // as the service program leaves it
+    background_.runAll();
+    EXPECT_EQ(events_, (Events{"save", kInstalling, "run " + programPath() + " -install", kAsking, "close",
+                               "show T78"}));
+    EXPECT_TRUE(window_.shown->stop);
+    EXPECT_FALSE(window_.shown->install);
+}
+
+// While the service program runs the page says so and nothing can be pressed, and a state question
+// answered meanwhile (the settings page shown again, a language change) does not make it look idle. From
+// the run's end until the state it left is known, the page shows that state as unknown and the buttons
+// still wait.
+TEST_F(ServicePageTest, WhileTheServiceProgramRunsThePageSaysSoAndItsButtonsWait) {
+    struct Case {
+        const char* name;
+        void (ServicePage::*click)();
+        CommandResult run;
+        Events events;  // "{run}" stands for the service program's run
+    };
+    const Case cases[] = {
+        {"install",
+         &ServicePage::ToolButton1Click,
+         kInstalled,
+         {"save", kInstalling, "{run} -install", kAsking, "close", "show T79"}},
+        {"uninstall",
+         &ServicePage::ToolButton4Click,
+         kRemovalRefused,
+         {kRemoving, "{run} -uninstall", kAsking, "show T79"}},
+    };
+    window_.closes = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_.write("Korvane_svc", "program");
+        install(ServiceState::Stopped);
+        runResult_ = c.run;
+        events_.clear();
+        window_.looks.clear();
+
+        (page_.get()->*c.click)();
+        page_->PageControl1Change();
+        ASSERT_EQ(background_.jobs.size(), 2u);
+        const BackgroundWork::Done answer = background_.jobs.back()();
+        background_.jobs.pop_back();
+        answer();  // the state comes while the service program still runs
+        background_.runAll();
+
+        Events expected = c.events;
+        for (auto& event : expected) {
+            if (event.rfind("{run}", 0) == 0)
+                event.replace(0, 5, "run " + programPath());
+        }
+        EXPECT_EQ(events_, expected);
+        ASSERT_EQ(window_.looks.size(), 3u);
+        EXPECT_FALSE(AnyButton(window_.looks[0]));
+        EXPECT_FALSE(AnyButton(window_.looks[1]));
+        EXPECT_TRUE(AnyButton(window_.looks[2]));
+    }
+}
+
+// A service manager that does not answer after the run leaves the state unknown: the page shows so, as
+// before its first answer, and the buttons wait no more.
+TEST_F(ServicePageTest, WithoutAnAnswerAfterTheRunThePageShowsTheStateUnknownWithEveryButton) {
+    runResult_ = {true, 1, "", "Failed to connect to bus: No medium found\n"};
+    page_->ToolButton1Click();
+    backend_->managerUp = false;
+    background_.runAll();
+    EXPECT_EQ(events_,
+              (Events{"save", kInstalling, "run " + programPath() + " -install", kAsking, "show ???"}));
+    EXPECT_EQ(window_.shown->rgb, 0xFF0000u);
+    EXPECT_TRUE(window_.shown->install && window_.shown->run && window_.shown->stop &&
+                window_.shown->uninstall);
 }
 
 TEST_F(ServicePageTest, InstallIntoAFolderThatCannotBeWrittenSaysSoAndStops) {
@@ -348,12 +446,12 @@ TEST_F(ServicePageTest, UninstallWithoutTheServiceProgramDoesNothingAtAll) {
 TEST_F(ServicePageTest, UninstallStopsTheServiceRemovesItShowsWhatItSaidAndEndsTheProgram) {
     temp_.write("Korvane_svc", "program");
     install(ServiceState::Running);
-    runResult_ = {true, 0, "Service erfolgreich deinstalliert\n", ""};
+    runResult_ = kUninstalled;
     page_->ToolButton4Click();
     background_.runAll();
     EXPECT_EQ(requests(), (Events{"exists KorvaneSVC", "stop KorvaneSVC"}));
     // The end waits until the user has seen the outcome.
-    EXPECT_EQ(events_, (Events{"run " + programPath() + " -uninstall", "terminate"}));
+    EXPECT_EQ(events_, (Events{kRemoving, "run " + programPath() + " -uninstall", kAsking, "terminate"}));
     ASSERT_EQ(dialogs_.shown.size(), 1u);
     EXPECT_EQ(dialogs_.shown[0].kind, BoxKind::Information);
     EXPECT_EQ(dialogs_.shown[0].text, "Service erfolgreich deinstalliert");
@@ -364,21 +462,93 @@ TEST_F(ServicePageTest, UninstallOfAServiceAlreadyGoneKeepsTheProgramSaysSoAndSh
     runResult_ = {true, 1, "", "Service \"Korvane\" konnte nicht deinstalliert werden; Fehler: \"gone\"\n"};
     page_->ToolButton4Click();
     background_.runAll();
-    EXPECT_EQ(events_, (Events{"run " + programPath() + " -uninstall", "show T80"}));
+    EXPECT_EQ(events_, (Events{kRemoving, "run " + programPath() + " -uninstall", kAsking, "show T80"}));
     ASSERT_EQ(dialogs_.shown.size(), 1u);
     EXPECT_EQ(dialogs_.shown[0].kind, BoxKind::Error);
+}
+
+// A removal that failed leaves the service in place, so the program stays: its outcome is shown and the
+// state asked afresh, as after a failed install.
+TEST_F(ServicePageTest, AFailedUninstallKeepsTheProgramShowsItsOutcomeAndTheStateAfresh) {
+    struct Case {
+        const char* name;
+        CommandResult run;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"refused", kRemovalRefused,
+         "Service \"Korvane\" konnte nicht deinstalliert werden; Fehler: \"Failed to disable: Access "
+         "denied\""},
+        {"service program hanging",
+         {true, -1, "", ""},
+         "Korvane_svc wurde abgebrochen, bevor es fertig war."},
+        {"service program missing", {false, -1, "", ""}, "Korvane_svc konnte nicht gestartet werden."},
+    };
+    temp_.write("Korvane_svc", "program");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events_.clear();
+        dialogs_.shown.clear();
+        install(ServiceState::Running);
+        runResult_ = c.run;
+        page_->ToolButton4Click();
+        background_.runAll();
+        // The service was stopped first, as for every removal.
+        EXPECT_EQ(events_, (Events{kRemoving, "run " + programPath() + " -uninstall", kAsking, "show T79"}));
+        ASSERT_EQ(dialogs_.shown.size(), 1u);
+        EXPECT_EQ(dialogs_.shown[0].kind, BoxKind::Error);
+        EXPECT_EQ(dialogs_.shown[0].text, c.box);
+    }
+}
+
+// The removal's own stop of the service makes the service send its "stop". After a removal that failed it
+// leaves the window open, whether its check answers before or after the run's end; a "stop" that comes
+// after the run is the service's own and ends the program.
+TEST_F(ServicePageTest, AStopCausedByAFailedUninstallLeavesTheWindowOpen) {
+    struct Case {
+        const char* name;
+        bool duringTheRun;
+        bool answeredFirst;  // the stop's check answers before the run ends
+        bool ends;
+    };
+    const Case cases[] = {
+        {"answered during the run", true, true, false},
+        {"answered after the run", true, false, false},
+        {"sent after the run", false, false, true},
+    };
+    temp_.write("Korvane_svc", "program");
+    runResult_ = kRemovalRefused;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events_.clear();
+        install(ServiceState::Running);
+        page_->ToolButton4Click();
+        if (c.duringTheRun) {
+            page_->WMCopyData(CommandRecord("stop"));
+            ASSERT_EQ(background_.jobs.size(), 2u);
+            if (c.answeredFirst)
+                std::swap(background_.jobs[0], background_.jobs[1]);
+        }
+        background_.runAll();
+        if (!c.duringTheRun) {
+            page_->WMCopyData(CommandRecord("stop"));
+            background_.runAll();
+        }
+        EXPECT_EQ(std::count(events_.begin(), events_.end(), "terminate"), c.ends ? 1 : 0);
+    }
 }
 
 // The service, stopped by the removal, sends its "stop"; the program still shows the outcome first.
 TEST_F(ServicePageTest, AStopThatArrivesWhileTheServiceProgramRunsEndsTheProgramAfterItsOutcome) {
     temp_.write("Korvane_svc", "program");
     install(ServiceState::Running);
+    runResult_ = kUninstalled;
     page_->ToolButton4Click();
     page_->WMCopyData(CommandRecord("stop"));
     ASSERT_EQ(background_.jobs.size(), 2u);
     std::swap(background_.jobs[0], background_.jobs[1]);  // the stop's answer comes first
     background_.runAll();
-    EXPECT_EQ(events_, (Events{"run " + programPath() + " -uninstall", "terminate"}));
+    EXPECT_EQ(events_, (Events{kRemoving, "run " + programPath() + " -uninstall", kAsking, "terminate"}));
     EXPECT_EQ(dialogs_.shown.size(), 1u);
 }
 
