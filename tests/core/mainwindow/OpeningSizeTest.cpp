@@ -256,22 +256,29 @@ TEST(OpeningSize, ATextTooCloseToItsGroundIsFound) {
     EXPECT_EQ(faults[0].rfind("Label1:", 0), 0u) << faults[0];
 }
 
-// What the form fixes for some of its controls, whatever the look: a bold or coloured caption, a typeface,
-// a field that hides what is typed behind stars. Each look is chosen in turn on one window, so a look that
-// wipes an attribute on its way in is caught too.
+// What the form fixes for some of its controls, whatever the look: a bold or coloured caption, a typeface
+// and its size (the log's own, and the window's for the texts that take it from the window), a field that
+// hides what is typed behind stars. Each look is chosen in turn on one window, so a look that wipes an
+// attribute on its way in, or on the way to the next, is caught too.
 TEST(OpeningSize, ControlsKeepTheirOwnFontColourAndMaskInEveryLook) {
     const QColor navy(0x00, 0x00, 0x80);
     struct Case {
         const char* control;
         bool bold;
-        QColor colour;  // invalid: the look's own
-        const char* family;
+        QColor colour;       // invalid: the look's own
+        const char* family;  // with its size in points
+        int points;
         bool starred;
     };
     const Case cases[] = {
-        {"CheckBoxLogTime", true, navy, nullptr, false}, {"CheckBoxLogDate", true, navy, nullptr, false},
-        {"CEditIPAddr1", true, {}, nullptr, false},      {"MemoStatus", false, {}, "Courier New", false},
-        {"edtPopPassword", false, {}, nullptr, true},    {"edtSMTPPasswort", false, {}, nullptr, true},
+        {"CheckBoxLogTime", true, navy, nullptr, 0, false},
+        {"CheckBoxLogDate", true, navy, nullptr, 0, false},
+        {"CEditIPAddr1", true, {}, nullptr, 0, false},
+        {"MemoStatus", false, {}, "Courier New", 8, false},
+        {"Label7", false, {}, "Tahoma", 8, false},
+        {"lblOskelt_SMTPServer", false, {}, "Tahoma", 8, false},
+        {"edtPopPassword", false, {}, nullptr, 0, true},
+        {"edtSMTPPasswort", false, {}, nullptr, 0, true},
     };
     OpenedWindow opened(0, "");
     for (int look = 0; look < kLookCount; ++look) {
@@ -288,6 +295,7 @@ TEST(OpeningSize, ControlsKeepTheirOwnFontColourAndMaskInEveryLook) {
             }
             if (c.family != nullptr) {
                 EXPECT_EQ(control->font().family().toStdString(), c.family);
+                EXPECT_EQ(control->font().pointSize(), c.points);
             }
             if (auto* field = qobject_cast<QLineEdit*>(control)) {
                 const QString typed = field->text();
