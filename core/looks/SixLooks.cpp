@@ -46,6 +46,9 @@ QPalette MakePalette(const Colours& c) {
         palette.setColor(QPalette::Disabled, role, c.disabledText);
     palette.setColor(QPalette::Disabled, QPalette::Base, c.window);
     palette.setColor(QPalette::Disabled, QPalette::Highlight, c.button.darker(120));
+    // The chosen row of a greyed list is the account its editor shows meanwhile: it is read, so it keeps the
+    // text's own colour on the greyed highlight, where the highlight's light text would fade into it.
+    palette.setColor(QPalette::Disabled, QPalette::HighlightedText, c.text);
     return palette;
 }
 
