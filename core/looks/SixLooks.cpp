@@ -112,10 +112,11 @@ QMenuBar { background: #141B24; color: #E8EEF6; }
     return look;
 }
 
-// An instant messenger: white and sky blue, soft rounded panels and buttons, navy text.
+// An instant messenger: white and sky blue, soft rounded panels and buttons, navy text, fields and lists of
+// a sky-tinted white.
 Look Messenger() {
     return {"MSN", "Fusion",
-            MakePalette({QColor(0xC6, 0xDB, 0xF7), QColor(0x0B, 0x24, 0x47), Qt::white,
+            MakePalette({QColor(0xC6, 0xDB, 0xF7), QColor(0x0B, 0x24, 0x47), QColor(0xF0, 0xF7, 0xFF),
                          QColor(0xC8, 0xDC, 0xF6), QColor(0x2A, 0x5F, 0xB0), Qt::white,
                          QColor(0x05, 0x3E, 0x9C), QColor(0x52, 0x27, 0x8E), QColor(0x6E, 0x82, 0x9E)}),
             R"(

@@ -11,15 +11,16 @@ namespace korvane::test {
 
 // Every place on the shown part of `window` where something gets less room than it needs: a layout
 // smaller than its smallest size, a control with text smaller than its smallest size, a label whose text
-// is wider or taller than the label, a list column narrower than its caption, a control that reaches past
-// the edge of what holds it (outside a scrolled area), and the window itself reaching past the screen's
-// free area.
+// is wider or taller than the label, a field too narrow for its text, a list column narrower than its
+// caption, a list that shows fewer than three of its rows (or of all, where it holds fewer) while the screen
+// has room for a taller window, a control that reaches past the edge of what holds it (outside a scrolled
+// area), and the window itself reaching past the screen's free area.
 std::vector<std::string> LayoutFaults(QWidget& window);
 
 // Every shown, usable text of `window` that stands out too little from what it is written on, as the
 // window draws it. The palettes hold text to 4.5:1; colours that the window's parts fix themselves (the
 // service state's red, green and olive, the prompt's navy) must still reach 3:1, the least for a text read
-// at a glance.
+// at a glance. The chosen rows of lists, greyed lists' too, are held to the palettes' 4.5:1.
 std::vector<std::string> ColourFaults(QWidget& window);
 
 // How far the text of `control` (a label, a button, a group box's title, a field) stands out from what it
