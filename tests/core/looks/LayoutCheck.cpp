@@ -97,6 +97,20 @@ QSize OwnPictureSize(const QAbstractButton& button) {
     return Difference(own, clear).size();
 }
 
+// How far a text stands out from what it is written on, from a picture `with` it and one `without` it: the
+// pixels that change when the text goes are its ink, and what they change to is its ground; the most that
+// any of them stands out, since a glyph's edges blend into its ground.
+double InkContrast(const QImage& with, const QImage& without) {
+    double most = 0;
+    for (int y = 0; y < std::min(with.height(), without.height()); ++y) {
+        for (int x = 0; x < std::min(with.width(), without.width()); ++x) {
+            if (with.pixel(x, y) != without.pixel(x, y))
+                most = std::max(most, ContrastRatio(with.pixelColor(x, y), without.pixelColor(x, y)));
+        }
+    }
+    return most;
+}
+
 // Whether `field` shows its whole text. A field too narrow for its text shows the part around its cursor:
 // drawn with the cursor at the start and at the end, it shows two different parts.
 bool ShowsWholeText(QLineEdit& field) {
@@ -134,36 +148,6 @@ int RowsShownWhole(const QAbstractItemView& list) {
             ++whole;
     }
     return whole;
-}
-
-// How far the text of `cell` of `list` stands out from what it is written on, as `window` shows it: as
-// `TextContrast` measures a control's text.
-std::optional<double> CellTextContrast(QWidget& window, QAbstractItemView& list, const QModelIndex& cell) {
-    const QString text = cell.data(Qt::DisplayRole).toString();
-    const QRect shown = list.visualRect(cell).intersected(list.viewport()->rect());
-    if (text.isEmpty() || shown.isEmpty())
-        return std::nullopt;
-    const QRect place =
-        shown.translated(list.viewport()->mapTo(&window, QPoint(0, 0))).intersected(window.rect());
-    QAbstractItemModel& model = *list.model();
-    const QImage with = window.grab(place).toImage();
-    {
-        const QSignalBlocker quiet(&model);
-        model.setData(cell, QString(), Qt::DisplayRole);
-    }
-    const QImage without = window.grab(place).toImage();
-    {
-        const QSignalBlocker quiet(&model);
-        model.setData(cell, text, Qt::DisplayRole);
-    }
-    double most = 0;
-    for (int y = 0; y < std::min(with.height(), without.height()); ++y) {
-        for (int x = 0; x < std::min(with.width(), without.width()); ++x) {
-            if (with.pixel(x, y) != without.pixel(x, y))
-                most = std::max(most, ContrastRatio(with.pixelColor(x, y), without.pixelColor(x, y)));
-        }
-    }
-    return most;
 }
 
 }  // namespace
@@ -304,14 +288,28 @@ std::optional<double> TextContrast(QWidget& window, QWidget& control) {
     setText({});
     const QImage without = window.grab(place).toImage();
     setText(text);
-    double most = 0;
-    for (int y = 0; y < std::min(with.height(), without.height()); ++y) {
-        for (int x = 0; x < std::min(with.width(), without.width()); ++x) {
-            if (with.pixel(x, y) != without.pixel(x, y))
-                most = std::max(most, ContrastRatio(with.pixelColor(x, y), without.pixelColor(x, y)));
-        }
+    return InkContrast(with, without);
+}
+
+std::optional<double> CellTextContrast(QWidget& window, QAbstractItemView& list, const QModelIndex& cell) {
+    const QString text = cell.data(Qt::DisplayRole).toString();
+    const QRect shown = list.visualRect(cell).intersected(list.viewport()->rect());
+    if (text.isEmpty() || shown.isEmpty())
+        return std::nullopt;
+    const QRect place =
+        shown.translated(list.viewport()->mapTo(&window, QPoint(0, 0))).intersected(window.rect());
+    QAbstractItemModel& model = *list.model();
+    const QImage with = window.grab(place).toImage();
+    {
+        const QSignalBlocker quiet(&model);
+        model.setData(cell, QString(), Qt::DisplayRole);
     }
-    return most;
+    const QImage without = window.grab(place).toImage();
+    {
+        const QSignalBlocker quiet(&model);
+        model.setData(cell, text, Qt::DisplayRole);
+    }
+    return InkContrast(with, without);
 }
 
 void SavePicture(QWidget& window, const std::string& name) {

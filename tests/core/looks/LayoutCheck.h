@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class QAbstractItemView;
+class QModelIndex;
 class QObject;
 class QWidget;
 
@@ -28,6 +30,9 @@ std::vector<std::string> ColourFaults(QWidget& window);
 // change to is its ground; the most that any of them stands out, since a glyph's edges blend into its
 // ground. Nothing for a control that shows no text, or none of it.
 std::optional<double> TextContrast(QWidget& window, QWidget& control);
+
+// The same for the text of `cell` of `list`, a row's text in one of its columns.
+std::optional<double> CellTextContrast(QWidget& window, QAbstractItemView& list, const QModelIndex& cell);
 
 // Saves a picture of `window` as it is shown, as `name`.png in the build's screenshots folder, for a person
 // to look at.

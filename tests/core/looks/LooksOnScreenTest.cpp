@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -201,22 +202,11 @@ TEST_F(LooksOnScreen, EveryControlIsReadableInEveryState) {
         QApplication::processEvents();
         // The chosen row is read in a greyed list too: it is the account that the editor shows.
         for (QTreeWidget* list : {samples->rows, samples->greyedRows}) {
-            QTreeWidgetItem& chosen = *list->topLevelItem(0);
-            const QRect row = list->visualItemRect(&chosen).translated(
-                list->viewport()->mapTo(samples.get(), QPoint(0, 0)));
-            const QImage withText = samples->grab(row).toImage();
-            const QString server = chosen.text(0);
-            chosen.setText(0, {});
-            const QImage withoutText = samples->grab(row).toImage();
-            chosen.setText(0, server);
-            double most = 1.0;
-            for (int y = 0; y < withText.height(); ++y) {
-                for (int x = 0; x < withText.width(); ++x)
-                    most = std::max(most,
-                                    ContrastRatio(withText.pixelColor(x, y), withoutText.pixelColor(x, y)));
-            }
-            EXPECT_GE(most, kText) << lookName << ": the chosen row's text"
-                                   << (list->isEnabled() ? "" : ", greyed");
+            const QModelIndex chosen = list->model()->index(0, 0);
+            const std::optional<double> text = test::CellTextContrast(*samples, *list, chosen);
+            ASSERT_TRUE(text.has_value());
+            EXPECT_GE(*text, kText) << lookName << ": the chosen row's text"
+                                    << (list->isEnabled() ? "" : ", greyed");
         }
         test::SavePicture(*samples, "looks-in-every-state-look" + std::to_string(look));
     }
