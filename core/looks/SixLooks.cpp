@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include "ColourContrast.h"
+
 namespace korvane {
 
 namespace {
@@ -18,6 +20,24 @@ struct Colours {
     QColor linkVisited;
     QColor disabledText;
 };
+
+// `ground`, or where `ink` (black or white) stands out less from it than a small text wants to be read at
+// ease, the nearest blend of it with the opposite of `ink` that it stands out from that much. At ease is far
+// above the 4.5:1 of text colours: the edges of a small text's letters blend into their ground, and taken
+// over all its pixels such a text stands out less than half as much as its colour does.
+QColor ReadableGround(const QColor& ground, const QColor& ink) {
+    constexpr double kAtEase = 12.0;
+    constexpr int kSteps = 50;
+    const double away = ink.lightness() < 128 ? 1.0 : 0.0;
+    QColor blend = ground;
+    for (int step = 1; step <= kSteps && ContrastRatio(ink, blend) < kAtEase; ++step) {
+        const double t = static_cast<double>(step) / kSteps;
+        blend = QColor::fromRgbF(static_cast<float>(ground.redF() + (away - ground.redF()) * t),
+                                 static_cast<float>(ground.greenF() + (away - ground.greenF()) * t),
+                                 static_cast<float>(ground.blueF() + (away - ground.blueF()) * t));
+    }
+    return blend;
+}
 
 QPalette MakePalette(const Colours& c) {
     QPalette palette(c.button, c.window);
@@ -45,10 +65,13 @@ QPalette MakePalette(const Colours& c) {
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, c.disabledText);
     palette.setColor(QPalette::Disabled, QPalette::Base, c.window);
-    palette.setColor(QPalette::Disabled, QPalette::Highlight, c.button.darker(120));
-    // The chosen row of a greyed list is the account its editor shows meanwhile: it is read, so it keeps the
-    // text's own colour on the greyed highlight, where the highlight's light text would fade into it.
-    palette.setColor(QPalette::Disabled, QPalette::HighlightedText, c.text);
+    // The chosen row of a greyed list is the account its editor shows meanwhile, so it is read: in black or
+    // white, as the look's text is dark or light, on the greyed highlight made as much lighter or darker as
+    // that takes.
+    const QColor chosenInk = c.text.lightness() < 128 ? QColor(Qt::black) : QColor(Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight,
+                     ReadableGround(c.button.darker(120), chosenInk));
+    palette.setColor(QPalette::Disabled, QPalette::HighlightedText, chosenInk);
     return palette;
 }
 
