@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include "ColourContrast.h"
+
 namespace korvane {
 
 namespace {
@@ -18,6 +20,24 @@ struct Colours {
     QColor linkVisited;
     QColor disabledText;
 };
+
+// `ground`, or where `ink` (black or white) stands out less from it than a small text wants to be read at
+// ease, the nearest blend of it with the opposite of `ink` that it stands out from that much. At ease is far
+// above the 4.5:1 of text colours: the edges of a small text's letters blend into their ground, and taken
+// over all its pixels such a text stands out less than half as much as its colour does.
+QColor ReadableGround(const QColor& ground, const QColor& ink) {
+    constexpr double kAtEase = 12.0;
+    constexpr int kSteps = 50;
+    const double away = ink.lightness() < 128 ? 1.0 : 0.0;
+    QColor blend = ground;
+    for (int step = 1; step <= kSteps && ContrastRatio(ink, blend) < kAtEase; ++step) {
+        const double t = static_cast<double>(step) / kSteps;
+        blend = QColor::fromRgbF(static_cast<float>(ground.redF() + (away - ground.redF()) * t),
+                                 static_cast<float>(ground.greenF() + (away - ground.greenF()) * t),
+                                 static_cast<float>(ground.blueF() + (away - ground.blueF()) * t));
+    }
+    return blend;
+}
 
 QPalette MakePalette(const Colours& c) {
     QPalette palette(c.button, c.window);
@@ -45,7 +65,13 @@ QPalette MakePalette(const Colours& c) {
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, c.disabledText);
     palette.setColor(QPalette::Disabled, QPalette::Base, c.window);
-    palette.setColor(QPalette::Disabled, QPalette::Highlight, c.button.darker(120));
+    // The chosen row of a greyed list is the account its editor shows meanwhile, so it is read: in black or
+    // white, as the look's text is dark or light, on the greyed highlight made as much lighter or darker as
+    // that takes.
+    const QColor chosenInk = c.text.lightness() < 128 ? QColor(Qt::black) : QColor(Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight,
+                     ReadableGround(c.button.darker(120), chosenInk));
+    palette.setColor(QPalette::Disabled, QPalette::HighlightedText, chosenInk);
     return palette;
 }
 
@@ -109,10 +135,11 @@ QMenuBar { background: #141B24; color: #E8EEF6; }
     return look;
 }
 
-// An instant messenger: white and sky blue, soft rounded panels and buttons, navy text.
+// An instant messenger: white and sky blue, soft rounded panels and buttons, navy text, fields and lists of
+// a sky-tinted white.
 Look Messenger() {
     return {"MSN", "Fusion",
-            MakePalette({QColor(0xC6, 0xDB, 0xF7), QColor(0x0B, 0x24, 0x47), Qt::white,
+            MakePalette({QColor(0xC6, 0xDB, 0xF7), QColor(0x0B, 0x24, 0x47), QColor(0xF0, 0xF7, 0xFF),
                          QColor(0xC8, 0xDC, 0xF6), QColor(0x2A, 0x5F, 0xB0), Qt::white,
                          QColor(0x05, 0x3E, 0x9C), QColor(0x52, 0x27, 0x8E), QColor(0x6E, 0x82, 0x9E)}),
             R"(

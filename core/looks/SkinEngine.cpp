@@ -9,6 +9,32 @@
 
 namespace korvane {
 
+namespace {
+
+// Makes the typeface and size of every control of `window` that takes them from what holds it its own, as
+// it shows them now. Under a look's sheet the toolkit no longer hands a window's font down to its controls:
+// at a change of sheet it gives each such control the program's default font back, or one that it took
+// from a control around it that had just been given that default font. A window designed in a small
+// typeface would then show its texts in the larger default one after the first change of look, on pages
+// that may have no room for them. A sheet's own touches (a bold title) still come and go with the look.
+void KeepTypefaces(QWidget& window) {
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        if (control->isWindow() || control->testAttribute(Qt::WA_SetFont))
+            continue;
+        const QFont shown = control->font();
+        QFont own;
+        own.setFamily(shown.family());
+        own.setFamilies(shown.families());
+        if (shown.pointSizeF() > 0)
+            own.setPointSizeF(shown.pointSizeF());
+        else
+            own.setPixelSize(shown.pixelSize());
+        control->setFont(own);
+    }
+}
+
+}  // namespace
+
 SkinEngine::SkinEngine()
     : ownPalette_(QApplication::palette()),
       ownStyleSheet_(qApp->styleSheet()),
@@ -38,6 +64,8 @@ void SkinEngine::use(int look) {
     if (look == current_)
         return;
     const Look chosen = LookNumber(look);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        KeepTypefaces(*window);
     // A new style puts its own palette in place, so the look's palette comes after it.
     QApplication::setStyle(new LookStyle(QStyleFactory::create(chosen.baseStyle), chosen.frame));
     QApplication::setPalette(chosen.palette);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
 #include <QScreen>
@@ -16,9 +17,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <exception>
+#include <initializer_list>
 
 #include "CommandLineTokenizer.h"
 #include "ListColumns.h"
+#include "ListRows.h"
 #include "LogFile.h"
 #include "MemoStatusView.h"
 #include "PullAccountItem.h"
@@ -154,6 +157,9 @@ void TKorvaneMainForm::fitToContents() {
         control->updateGeometry();
     KeepRoomForCaptions(*ui_->Oskelt_ListView);
     KeepRoomForCaptions(*ui_->Velmora_ListView);
+    for (QAbstractItemView* list : std::initializer_list<QAbstractItemView*>{
+             ui_->Oskelt_ListView, ui_->Velmora_ListView, ui_->ListViewIP})
+        KeepRoomForRows(*list, kRowsInSight);
     followContents();
 }
 

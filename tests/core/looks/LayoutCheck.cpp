@@ -1,12 +1,14 @@
 #include "LayoutCheck.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -95,6 +97,59 @@ QSize OwnPictureSize(const QAbstractButton& button) {
     return Difference(own, clear).size();
 }
 
+// How far a text stands out from what it is written on, from a picture `with` it and one `without` it: the
+// pixels that change when the text goes are its ink, and what they change to is its ground; the most that
+// any of them stands out, since a glyph's edges blend into its ground.
+double InkContrast(const QImage& with, const QImage& without) {
+    double most = 0;
+    for (int y = 0; y < std::min(with.height(), without.height()); ++y) {
+        for (int x = 0; x < std::min(with.width(), without.width()); ++x) {
+            if (with.pixel(x, y) != without.pixel(x, y))
+                most = std::max(most, ContrastRatio(with.pixelColor(x, y), without.pixelColor(x, y)));
+        }
+    }
+    return most;
+}
+
+// Whether `field` shows its whole text. A field too narrow for its text shows the part around its cursor:
+// drawn with the cursor at the start and at the end, it shows two different parts.
+bool ShowsWholeText(QLineEdit& field) {
+    if (field.text().isEmpty())
+        return true;
+    const QSignalBlocker quiet(&field);
+    const int cursor = field.cursorPosition();
+    const int selectionStart = field.selectionStart();
+    const int selectionLength = field.selectionLength();
+    // A blinking cursor would tell the two pictures apart, whatever the text does.
+    const bool focused = field.hasFocus() && !field.isReadOnly();
+    if (focused)
+        field.setReadOnly(true);
+    field.setCursorPosition(0);
+    const QImage start = field.grab().toImage();
+    field.setCursorPosition(static_cast<int>(field.text().size()));
+    const QImage end = field.grab().toImage();
+    if (focused)
+        field.setReadOnly(false);
+    if (selectionLength > 0)
+        field.setSelection(selectionStart, selectionLength);
+    else
+        field.setCursorPosition(cursor);
+    return start == end;
+}
+
+// How many of the rows of `list` it shows whole.
+int RowsShownWhole(const QAbstractItemView& list) {
+    const QAbstractItemModel& model = *list.model();
+    const QRect room = list.viewport()->rect();
+    int whole = 0;
+    for (int row = 0; row < model.rowCount(list.rootIndex()); ++row) {
+        const QRect place = list.visualRect(model.index(row, 0, list.rootIndex()));
+        if (!place.isEmpty() && place.top() >= room.top() && place.bottom() <= room.bottom())
+            ++whole;
+    }
+    return whole;
+}
+
 }  // namespace
 
 std::string Name(const QObject* object) {
@@ -104,10 +159,15 @@ std::string Name(const QObject* object) {
 
 std::vector<std::string> LayoutFaults(QWidget& window) {
     std::vector<std::string> faults;
-    if (window.isWindow() && window.screen() != nullptr &&
-        !window.screen()->availableGeometry().contains(window.frameGeometry())) {
-        faults.push_back(Name(&window) + " at " + Rect(window.frameGeometry()) +
-                         " reaches past the screen's " + Rect(window.screen()->availableGeometry()));
+    // How much taller the window could be on its screen.
+    int roomBelowOrAbove = 0;
+    if (window.isWindow() && window.screen() != nullptr) {
+        const QRect screen = window.screen()->availableGeometry();
+        if (!screen.contains(window.frameGeometry())) {
+            faults.push_back(Name(&window) + " at " + Rect(window.frameGeometry()) +
+                             " reaches past the screen's " + Rect(screen));
+        }
+        roomBelowOrAbove = std::max(0, screen.height() - window.frameGeometry().height());
     }
     for (QLayout* layout : window.findChildren<QLayout*>()) {
         const QWidget* owner = layout->parentWidget();
@@ -172,6 +232,22 @@ std::vector<std::string> LayoutFaults(QWidget& window) {
                 }
             }
         }
+        if (auto* field = qobject_cast<QLineEdit*>(control); field != nullptr && !ShowsWholeText(*field))
+            faults.push_back(Name(field) + ": its text \"" + field->displayText().toStdString() +
+                             "\" is cut");
+        // A list's header is a list of its columns, never short of rows.
+        if (auto* list = qobject_cast<QAbstractItemView*>(control);
+            list != nullptr && list->model() != nullptr && qobject_cast<QHeaderView*>(list) == nullptr) {
+            // A list shows a few rows at least, or all it holds, unless the screen has no room for more.
+            constexpr int kFewRows = 3;
+            const int rows = list->model()->rowCount(list->rootIndex());
+            const int whole = RowsShownWhole(*list);
+            if (whole < std::min(rows, kFewRows) && roomBelowOrAbove > 0) {
+                faults.push_back(Name(list) + " shows " + std::to_string(whole) + " of its " +
+                                 std::to_string(rows) + " rows whole, with " +
+                                 std::to_string(roomBelowOrAbove) + " pixels free on the screen");
+            }
+        }
         if (auto* list = qobject_cast<QTreeWidget*>(control)) {
             const QHeaderView& header = *list->header();
             for (int column = 0; column < header.count(); ++column) {
@@ -212,14 +288,28 @@ std::optional<double> TextContrast(QWidget& window, QWidget& control) {
     setText({});
     const QImage without = window.grab(place).toImage();
     setText(text);
-    double most = 0;
-    for (int y = 0; y < std::min(with.height(), without.height()); ++y) {
-        for (int x = 0; x < std::min(with.width(), without.width()); ++x) {
-            if (with.pixel(x, y) != without.pixel(x, y))
-                most = std::max(most, ContrastRatio(with.pixelColor(x, y), without.pixelColor(x, y)));
-        }
+    return InkContrast(with, without);
+}
+
+std::optional<double> CellTextContrast(QWidget& window, QAbstractItemView& list, const QModelIndex& cell) {
+    const QString text = cell.data(Qt::DisplayRole).toString();
+    const QRect shown = list.visualRect(cell).intersected(list.viewport()->rect());
+    if (text.isEmpty() || shown.isEmpty())
+        return std::nullopt;
+    const QRect place =
+        shown.translated(list.viewport()->mapTo(&window, QPoint(0, 0))).intersected(window.rect());
+    QAbstractItemModel& model = *list.model();
+    const QImage with = window.grab(place).toImage();
+    {
+        const QSignalBlocker quiet(&model);
+        model.setData(cell, QString(), Qt::DisplayRole);
     }
-    return most;
+    const QImage without = window.grab(place).toImage();
+    {
+        const QSignalBlocker quiet(&model);
+        model.setData(cell, text, Qt::DisplayRole);
+    }
+    return InkContrast(with, without);
 }
 
 void SavePicture(QWidget& window, const std::string& name) {
@@ -230,7 +320,22 @@ void SavePicture(QWidget& window, const std::string& name) {
 
 std::vector<std::string> ColourFaults(QWidget& window) {
     constexpr double kLeast = 3.0;
+    // A list's chosen row takes its colours from the palette alone, and is read also while the list is off:
+    // it is the account that the editor beside it shows.
+    constexpr double kChosenRow = 4.5;
     std::vector<std::string> faults;
+    for (QAbstractItemView* list : window.findChildren<QAbstractItemView*>()) {
+        if (!list->isVisible() || list->selectionModel() == nullptr)
+            continue;
+        for (const QModelIndex& cell : list->selectionModel()->selectedIndexes()) {
+            const std::optional<double> contrast = CellTextContrast(window, *list, cell);
+            if (contrast && *contrast < kChosenRow) {
+                faults.push_back(Name(list) + (list->isEnabled() ? "" : ", greyed,") + " chosen row " +
+                                 std::to_string(cell.row()) + " column " + std::to_string(cell.column()) +
+                                 ": its text stands out " + std::to_string(*contrast) + ":1");
+            }
+        }
+    }
     for (QWidget* control : window.findChildren<QWidget*>()) {
         if (!control->isVisible() || !control->isEnabled() || Inner(*control))
             continue;

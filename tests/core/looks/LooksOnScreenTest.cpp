@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,12 +78,14 @@ public:
         tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         tool->setAutoRaise(true);
         add(grid, "tool button", tool);
-        rows = new QTreeWidget;
-        rows->setHeaderLabels({"Server", "Konto"});
-        rows->setRootIsDecorated(false);
-        for (const char* server : {"pop.example.net", "mail.example.org"})
-            new QTreeWidgetItem(rows, {server, "anna"});
-        grid->addWidget(rows, grid->rowCount(), 0, 1, 2);
+        rows = accountList();
+        greyedRows = accountList();
+        // The account an editor beside the list shows while the list waits.
+        greyedRows->setCurrentItem(greyedRows->topLevelItem(0));
+        greyedRows->setEnabled(false);
+        const int row = grid->rowCount();
+        grid->addWidget(rows, row, 0);
+        grid->addWidget(greyedRows, row, 1);
     }
 
     struct Sample {
@@ -92,8 +95,18 @@ public:
     };
     std::vector<Sample> samples;
     QTreeWidget* rows = nullptr;
+    QTreeWidget* greyedRows = nullptr;
 
 private:
+    static QTreeWidget* accountList() {
+        auto* list = new QTreeWidget;
+        list->setHeaderLabels({"Server", "Konto"});
+        list->setRootIsDecorated(false);
+        for (const char* server : {"pop.example.net", "mail.example.org"})
+            new QTreeWidgetItem(list, {server, "anna"});
+        return list;
+    }
+
     // The control twice: as it is, and greyed.
     void add(QGridLayout* grid, const std::string& name, QWidget* usable) {
         QWidget* greyed = nullptr;
@@ -187,20 +200,14 @@ TEST_F(LooksOnScreen, EveryControlIsReadableInEveryState) {
         samples->rows->setFocus();
         samples->rows->setCurrentItem(samples->rows->topLevelItem(0));
         QApplication::processEvents();
-        QTreeWidgetItem& chosen = *samples->rows->topLevelItem(0);
-        const QRect row = samples->rows->visualItemRect(&chosen).translated(
-            samples->rows->viewport()->mapTo(samples.get(), QPoint(0, 0)));
-        const QImage withText = samples->grab(row).toImage();
-        const QString server = chosen.text(0);
-        chosen.setText(0, {});
-        const QImage withoutText = samples->grab(row).toImage();
-        chosen.setText(0, server);
-        double most = 1.0;
-        for (int y = 0; y < withText.height(); ++y) {
-            for (int x = 0; x < withText.width(); ++x)
-                most = std::max(most, ContrastRatio(withText.pixelColor(x, y), withoutText.pixelColor(x, y)));
+        // The chosen row is read in a greyed list too: it is the account that the editor shows.
+        for (QTreeWidget* list : {samples->rows, samples->greyedRows}) {
+            const QModelIndex chosen = list->model()->index(0, 0);
+            const std::optional<double> text = test::CellTextContrast(*samples, *list, chosen);
+            ASSERT_TRUE(text.has_value());
+            EXPECT_GE(*text, kText) << lookName << ": the chosen row's text"
+                                    << (list->isEnabled() ? "" : ", greyed");
         }
-        EXPECT_GE(most, kText) << lookName << ": the chosen row's text";
         test::SavePicture(*samples, "looks-in-every-state-look" + std::to_string(look));
     }
 }

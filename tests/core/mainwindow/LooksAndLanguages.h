@@ -60,11 +60,13 @@ inline std::string PictureName(const Opening& opening) {
            (opening.pack.empty() ? "German" : "long-pack");
 }
 
-// The look and the language that the settings file names, read as start-up reads it.
+// The look, the language and the pull accounts that the settings file names, read as start-up reads them.
 class StoredChoice final : public SettingsStore {
 public:
     void loadSettings() override {
         form->SetLangDll(opening.pack);
+        for (const PullAccountRow& account : pullAccounts)
+            form->AddPullAccountRow(account);
         form->SetRadioGroup1ItemIndex(opening.look);
         form->RadioGroup1Click();
         form->LoadToolbarImages();
@@ -73,6 +75,7 @@ public:
 
     TKorvaneMainForm* form = nullptr;
     Opening opening{0, ""};
+    std::vector<PullAccountRow> pullAccounts;
 };
 
 // The built-in texts and the long language.

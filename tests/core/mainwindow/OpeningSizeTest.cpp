@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FakeBackgroundWork.h"
@@ -89,7 +91,47 @@ public:
             *form, *service, [] {}, nullptr);
         stored.form = window;
         stored.opening = {look, pack};
+        stored.pullAccounts = {
+            {"pop.example.net", "anna.beispiel", "/s:mail.example.org /le /t:30 /r:X-Original-To",
+             fakes.scrambler.Scramble("geheim", 1), kPullAccountActivePicture},
+            {"pop.example.com", "bert", "", fakes.scrambler.Scramble("kennwort", 1),
+             kPullAccountInactivePicture}};
         form->FormCreate({});
+        showGatewayAccounts();
+        settle();
+    }
+
+    // Two gateway accounts and two allowed addresses, as the gateway section's load shows them.
+    void showGatewayAccounts() {
+        auto& ui = form->ui();
+        for (const QStringList& account : {QStringList{"smtp.example.net", "anna.beispiel", "587", "25"},
+                                           QStringList{"mail.example.org", "bert", "25", "26"}}) {
+            auto* row = new QTreeWidgetItem(ui.Velmora_ListView, account);
+            row->setData(0, Qt::UserRole + 1, 29);
+        }
+        for (const char* address : {"127.0.0.1", "192.168.1.*"}) {
+            auto* row = new QListWidgetItem(address, ui.ListViewIP);
+            row->setData(Qt::UserRole + 1, 34);
+        }
+    }
+
+    // The first account of each page open in its editor: its values in the fields, its row chosen in the
+    // list, which is greyed while the editor is open.
+    void editFirstAccounts() {
+        auto& ui = form->ui();
+        ui.Oskelt_ListView->setCurrentItem(ui.Oskelt_ListView->topLevelItem(0));
+        ui.cmdOskelt_Edit->click();
+        ui.Velmora_ListView->setCurrentItem(ui.Velmora_ListView->topLevelItem(0));
+        ui.Velmora_ListView->setEnabled(false);
+        const std::pair<QLineEdit*, const char*> values[] = {{ui.edtSMTPServer, "smtp.example.net"},
+                                                             {ui.edtSMTPPort, "587"},
+                                                             {ui.edtSMTPUsername, "anna.beispiel"},
+                                                             {ui.edtSMTPPasswort, "geheim"},
+                                                             {ui.edtProgrammPort, "25"}};
+        for (const auto& [field, value] : values) {
+            field->setText(value);
+            field->setEnabled(true);
+        }
         settle();
     }
 
@@ -154,6 +196,17 @@ TEST_P(EveryLookAndLanguage, NothingIsCutAtTheOpeningSize) {
     EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
 }
 
+// The same with an account open in each editor: the values it holds are shown whole, and its row in the
+// greyed list beside them is readable.
+TEST_P(EveryLookAndLanguage, NothingIsCutWhileAnAccountIsEdited) {
+    OpenedWindow opened(GetParam().look, GetParam().pack);
+    opened.editFirstAccounts();
+    ASSERT_FALSE(opened.form->ui().Oskelt_ListView->isEnabled());
+    ASSERT_EQ(opened.form->ui().edtOskelt_SMTPServer->text(), "mail.example.org");
+    const auto faults = opened.faultsOfEveryPage(test::PictureName(GetParam()) + "-editing");
+    EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
+}
+
 INSTANTIATE_TEST_SUITE_P(OpeningSize, EveryLookAndLanguage, testing::ValuesIn(test::EveryLookAndLanguage()),
                          test::CaseName);
 
@@ -184,7 +237,7 @@ TEST(OpeningSize, AWindowMadeSmallerScrollsItsPages) {
     QTabWidget& pages = *opened.form->ui().PageControl1;
     pages.setCurrentWidget(opened.form->ui().TabSheet1);
     const QSize whole = opened.form->size();
-    opened.form->ui().Label1->setText("Address or name of the POP3 server");
+    opened.form->ui().Label1->setText("Address or host name of the POP3 server");
     opened.settle();
     EXPECT_GT(opened.form->width(), whole.width());
     EXPECT_FALSE(Scrolls(*pages.currentWidget()));
@@ -231,6 +284,14 @@ TEST(OpeningSize, AControlMadeTooSmallIsFound) {
         {"cbOskelt_ErrorEvents", 0, [](QWidget& box) { box.setFixedWidth(30); }},
         {"lblSpeichern", 1, [](QWidget& label) { label.setFixedHeight(8); }},
         {"SpinEdit1", 2, [](QWidget& box) { box.setFixedWidth(24); }},
+        // A field whose text is wider than the field.
+        {"edtPopServer", 0,
+         [](QWidget& field) {
+             static_cast<QLineEdit&>(field).setText("mail.example.org");
+             field.setFixedWidth(60);
+         }},
+        // A list too short for its two rows, on a screen with room for a taller window.
+        {"Velmora_ListView", 1, [](QWidget& list) { list.setFixedHeight(40); }},
     };
     for (const Case& c : cases) {
         OpenedWindow opened(0, "");
@@ -256,22 +317,47 @@ TEST(OpeningSize, ATextTooCloseToItsGroundIsFound) {
     EXPECT_EQ(faults[0].rfind("Label1:", 0), 0u) << faults[0];
 }
 
-// What the form fixes for some of its controls, whatever the look: a bold or coloured caption, a typeface,
-// a field that hides what is typed behind stars. Each look is chosen in turn on one window, so a look that
-// wipes an attribute on its way in is caught too.
+// And the chosen row of a greyed list, in a colour that fades into the greyed highlight.
+TEST(OpeningSize, AGreyedListsPaleChosenRowIsFound) {
+    OpenedWindow opened(0, "");
+    QTreeWidget& list = *opened.form->ui().Oskelt_ListView;
+    list.setCurrentItem(list.topLevelItem(1));
+    list.setEnabled(false);
+    QPalette pale = list.palette();
+    pale.setColor(QPalette::Disabled, QPalette::HighlightedText,
+                  pale.color(QPalette::Disabled, QPalette::Highlight).lighter(115));
+    list.setPalette(pale);
+    opened.form->ui().PageControl1->setCurrentWidget(opened.form->ui().TabSheet1);
+    opened.settle();
+    const auto faults = ColourFaults(*opened.form);
+    ASSERT_FALSE(faults.empty());
+    for (const std::string& fault : faults)
+        EXPECT_EQ(fault.rfind("Oskelt_ListView, greyed, chosen row 1", 0), 0u) << fault;
+}
+
+// What the form fixes for some of its controls, whatever the look: a bold or coloured caption, a typeface
+// and its size (the log's own, and the window's for the texts that take it from the window), a field that
+// hides what is typed behind stars. Each look is chosen in turn on one window, so a look that wipes an
+// attribute on its way in, or on the way to the next, is caught too.
 TEST(OpeningSize, ControlsKeepTheirOwnFontColourAndMaskInEveryLook) {
     const QColor navy(0x00, 0x00, 0x80);
     struct Case {
         const char* control;
         bool bold;
-        QColor colour;  // invalid: the look's own
-        const char* family;
+        QColor colour;       // invalid: the look's own
+        const char* family;  // with its size in points
+        int points;
         bool starred;
     };
     const Case cases[] = {
-        {"CheckBoxLogTime", true, navy, nullptr, false}, {"CheckBoxLogDate", true, navy, nullptr, false},
-        {"CEditIPAddr1", true, {}, nullptr, false},      {"MemoStatus", false, {}, "Courier New", false},
-        {"edtPopPassword", false, {}, nullptr, true},    {"edtSMTPPasswort", false, {}, nullptr, true},
+        {"CheckBoxLogTime", true, navy, nullptr, 0, false},
+        {"CheckBoxLogDate", true, navy, nullptr, 0, false},
+        {"CEditIPAddr1", true, {}, nullptr, 0, false},
+        {"MemoStatus", false, {}, "Courier New", 8, false},
+        {"Label7", false, {}, "Tahoma", 8, false},
+        {"lblOskelt_SMTPServer", false, {}, "Tahoma", 8, false},
+        {"edtPopPassword", false, {}, nullptr, 0, true},
+        {"edtSMTPPasswort", false, {}, nullptr, 0, true},
     };
     OpenedWindow opened(0, "");
     for (int look = 0; look < kLookCount; ++look) {
@@ -288,6 +374,7 @@ TEST(OpeningSize, ControlsKeepTheirOwnFontColourAndMaskInEveryLook) {
             }
             if (c.family != nullptr) {
                 EXPECT_EQ(control->font().family().toStdString(), c.family);
+                EXPECT_EQ(control->font().pointSize(), c.points);
             }
             if (auto* field = qobject_cast<QLineEdit*>(control)) {
                 const QString typed = field->text();
