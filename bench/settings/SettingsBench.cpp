@@ -5,7 +5,6 @@
 // same file. Where one read or change of a section costs the same however many sections the file holds,
 // each ratio stays about the same from the smallest file to the largest; where every lookup goes through
 // the file, the ratios grow with the number of accounts.
-#include <unistd.h>
 #include <QApplication>
 #include <QSettings>
 #include <QSpinBox>
@@ -17,6 +16,7 @@
 #include <string>
 
 #include "BenchTiming.h"
+#include "OffscreenBench.h"
 #include "PullPasswordStore.h"
 #include "SettingsFileStore.h"
 #include "WindowWithLooks.h"
@@ -122,19 +122,13 @@ Times TheToolkitsSettings(const fs::path& file, int accounts) {
 }
 
 void PrintSeries(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform's notes would come between the lines of the table.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    QApplication application(argc, argv);
-    const fs::path folder =
-        fs::temp_directory_path() / ("korvane-settings-bench-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const OffscreenBench bench(argc, argv, "settings");
     const test::FakeParts machine;  // the windows' scrambler, so every stored password reads back
 
     std::printf("%10s %12s %11s %11s %7s %11s %11s %7s\n", "accounts", "file bytes", "read (ms)", "peer (ms)",
                 "ratio", "save (ms)", "peer (ms)", "ratio");
     for (const int accounts : {1000, 4000, 31410}) {
-        const fs::path file = folder / ("accounts-" + std::to_string(accounts) + ".ini");
+        const fs::path file = bench.folder() / ("accounts-" + std::to_string(accounts) + ".ini");
         WriteSettingsFile(file, accounts, machine.scrambler);
         const Times ours = OurWindow(file, accounts);
         const Times peer = TheToolkitsSettings(file, accounts);
@@ -144,7 +138,6 @@ void PrintSeries(int argc, char** argv) {
                     ours.complete && peer.complete ? "" : " (not every account read)");
         std::fflush(stdout);
     }
-    fs::remove_all(folder);
 }
 
 }  // namespace
