@@ -187,7 +187,9 @@ TEST(VelmoraSection, SaveKeepsEveryOtherLineInItsPlace) {
         "IP1=10.0.0.1\r\n"
         "Type1=t\r\n"
         "IP2=10.0.0.2\r\n"
-        "Type2=t\r\n"
+        "Type2=t\r\n";
+    // What follows the section, down to a last line without its end.
+    const std::string below =
         "\r\n"
         "[Timer]\r\n"
         "Interval=60\r\n"
@@ -195,6 +197,7 @@ TEST(VelmoraSection, SaveKeepsEveryOtherLineInItsPlace) {
         "1Server=second block\r\n"
         "[Form]\r\n"
         "PageIndex=1";
+    before += below;
     VelmoraSectionData data;
     data.accounts = {Account("a")};
     data.patterns = {"127.0.0.1"};
@@ -226,14 +229,8 @@ TEST(VelmoraSection, SaveKeepsEveryOtherLineInItsPlace) {
               "1UseEHLO=0\r\n"
               "1EnterPassword=1\r\n"
               "1Login=lLogin\r\n"
-              "IPConfig=0\r\n"
-              "\r\n"
-              "[Timer]\r\n"
-              "Interval=60\r\n"
-              "[VELMORA]\r\n"
-              "1Server=second block\r\n"
-              "[Form]\r\n"
-              "PageIndex=1\r\n");
+              "IPConfig=0\r\n" +
+                  below + "\r\n");
 }
 
 // Numbering gaps, and a group whose server key is spelt in capitals, which the save must remove as well or
