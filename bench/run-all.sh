@@ -12,3 +12,4 @@ here=$(dirname "$0")
 # The data log flooded with long lines: 15 messages of 40 lines of 1 MB; its peak memory shows the bound.
 "$here/gateway/run.sh" "$build_dir" --log --clients 1 --messages 15 --size 40000000 --line 1000000 --rounds 1
 "$build_dir/bench/pullimport/korvane_import_line_bench"
+"$build_dir/bench/settings/korvane_settings_bench"

@@ -5,7 +5,6 @@
 // largest; one that looks at every row for every line lets it grow with the number of lines.
 #include "LineCountSeries.h"
 
-#include <unistd.h>
 #include <QApplication>
 #include <QToolButton>
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "BenchTiming.h"
 #include "CommandFileLines.h"
 #include "ImportLine.h"
+#include "OffscreenBench.h"
 #include "WindowWithLooks.h"
 
 namespace korvane::bench {
@@ -50,13 +50,8 @@ struct Window : test::WindowWithLooks {
 }  // namespace
 
 void PrintLineCountSeries(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform's notes would come between the lines of the table.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    QApplication application(argc, argv);
-    const fs::path folder =
-        fs::temp_directory_path() / ("korvane-import-bench-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const OffscreenBench bench(argc, argv, "import");
+    const fs::path& folder = bench.folder();
 
     std::printf("\n%12s %12s %14s %14s %10s %8s\n", "lines", "file bytes", "import (ms)", "parse (ms)",
                 "us/line", "ratio");
@@ -85,7 +80,6 @@ void PrintLineCountSeries(int argc, char** argv) {
                     taken == static_cast<std::size_t>(lines) && parsed > 0 ? "" : " (not every line taken)");
         std::fflush(stdout);
     }
-    fs::remove_all(folder);
 }
 
 }  // namespace korvane::bench

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <unordered_set>
+#include <utility>
 
 #include "Lines.h"
 #include "ProfileValues.h"
@@ -68,6 +68,7 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
             line.kind = LineKind::Section;
             line.name = std::string(close == std::string_view::npos ? content.substr(1)
                                                                     : content.substr(1, close - 1));
+            document.blocks_.emplace_back();
         } else if (!content.empty() && content.front() != ';') {
             const std::size_t equals = readable.find('=');
             if (equals != std::string_view::npos && !TrimBlanks(readable.substr(0, equals)).empty()) {
@@ -76,18 +77,32 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
                 line.rawValue = std::string(readable.substr(equals + 1));
             }
         }
-        document.lines_.push_back(std::move(line));
+        (document.blocks_.empty() ? document.beforeFirstSection_ : document.blocks_.back().lines)
+            .push_back(std::move(line));
     }
+    for (Block& block : document.blocks_)
+        IndexKeys(block);
+    document.IndexSections();
     return document;
 }
 
 std::string IniDocument::Serialize() const {
     std::string bytes;
-    for (const Line& line : lines_) {
-        bytes += line.text;
-        bytes += "\r\n";
-    }
+    const auto write = [&bytes](const std::vector<Line>& lines) {
+        for (const Line& line : lines) {
+            bytes += line.text;
+            bytes += "\r\n";
+        }
+    };
+    write(beforeFirstSection_);
+    for (const Block& block : blocks_)
+        write(block.lines);
     return bytes;
+}
+
+void IniDocument::TellApartByCaseOf(std::string_view prefix) {
+    casedPrefix_ = std::string(prefix);
+    IndexSections();
 }
 
 std::string IniDocument::SectionKey(std::string_view name) const {
@@ -97,47 +112,50 @@ std::string IniDocument::SectionKey(std::string_view name) const {
     return key;
 }
 
-// Asked for every lookup of every header, so it builds no key of its own.
-bool IniDocument::SameSection(std::string_view a, std::string_view b) const {
-    if (!EqualsIgnoringAsciiCase(a, b))
-        return false;
-    const std::size_t prefix = casedPrefix_.size();
-    return prefix == 0 || !StartsWithIgnoringAsciiCase(a, casedPrefix_) ||
-           a.substr(0, prefix) == b.substr(0, prefix);
-}
-
-std::size_t IniDocument::FindSection(std::string_view section) const {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == LineKind::Section && SameSection(lines_[i].name, section))
-            return i;
+void IniDocument::IndexKeys(Block& block) {
+    block.firstEntries.clear();
+    block.entriesEnd = 1;
+    for (std::size_t i = 1; i < block.lines.size(); ++i) {
+        if (block.lines[i].kind == LineKind::Entry) {
+            block.firstEntries.try_emplace(ToAsciiLower(block.lines[i].name), i);
+            block.entriesEnd = i + 1;
+        }
     }
-    return std::string::npos;
 }
 
-std::size_t IniDocument::SectionEnd(std::size_t header) const {
-    std::size_t end = header + 1;
-    while (end < lines_.size() && lines_[end].kind != LineKind::Section)
-        ++end;
-    return end;
-}
-
-std::size_t IniDocument::FindEntry(std::size_t header, std::string_view key) const {
-    const std::size_t end = SectionEnd(header);
-    for (std::size_t i = header + 1; i < end; ++i) {
-        if (lines_[i].kind == LineKind::Entry && EqualsIgnoringAsciiCase(lines_[i].name, key))
-            return i;
+void IniDocument::IndexSections() {
+    if (erasedBlocks_ > 0) {
+        std::erase_if(blocks_, [](const Block& block) { return block.erased; });
+        erasedBlocks_ = 0;
     }
-    return std::string::npos;
+    sections_.clear();
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+        Block& block = blocks_[i];
+        block.sectionKey = SectionKey(block.lines.front().name);
+        sections_[block.sectionKey].push_back(i);
+    }
+}
+
+const IniDocument::Block* IniDocument::FindBlock(std::string_view section) const {
+    const auto found = sections_.find(SectionKey(section));
+    return found == sections_.end() ? nullptr : &blocks_[found->second.front()];
+}
+
+IniDocument::Block* IniDocument::FindBlock(std::string_view section) {
+    return const_cast<Block*>(std::as_const(*this).FindBlock(section));
+}
+
+const IniDocument::Line* IniDocument::FindEntry(const Block& block, std::string_view key) const {
+    const auto found = block.firstEntries.find(ToAsciiLower(key));
+    return found == block.firstEntries.end() ? nullptr : &block.lines[found->second];
 }
 
 std::optional<std::string> IniDocument::Value(std::string_view section, std::string_view key) const {
-    const std::size_t header = FindSection(section);
-    if (header == std::string::npos)
+    const Block* block = FindBlock(section);
+    const Line* entry = block ? FindEntry(*block, key) : nullptr;
+    if (entry == nullptr)
         return std::nullopt;
-    const std::size_t entry = FindEntry(header, key);
-    if (entry == std::string::npos)
-        return std::nullopt;
-    return DecodeValue(lines_[entry].rawValue);
+    return DecodeValue(entry->rawValue);
 }
 
 std::string IniDocument::ReadString(std::string_view section, std::string_view key,
@@ -163,24 +181,22 @@ bool IniDocument::ReadBool(std::string_view section, std::string_view key, bool 
 
 std::vector<std::string> IniDocument::SectionNames() const {
     std::vector<std::string> names;
-    std::unordered_set<std::string> seen;
-    for (const Line& line : lines_) {
-        if (line.kind == LineKind::Section && seen.insert(SectionKey(line.name)).second)
-            names.push_back(line.name);
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+        const Block& block = blocks_[i];
+        if (!block.erased && sections_.at(block.sectionKey).front() == i)
+            names.push_back(block.lines.front().name);
     }
     return names;
 }
 
 std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
     std::vector<std::string> names;
-    const std::size_t header = FindSection(section);
-    if (header == std::string::npos)
+    const Block* block = FindBlock(section);
+    if (block == nullptr)
         return names;
-    std::unordered_set<std::string> seen;
-    const std::size_t end = SectionEnd(header);
-    for (std::size_t i = header + 1; i < end; ++i) {
-        const Line& line = lines_[i];
-        if (line.kind == LineKind::Entry && seen.insert(ToAsciiLower(line.name)).second)
+    for (std::size_t i = 1; i < block->lines.size(); ++i) {
+        const Line& line = block->lines[i];
+        if (line.kind == LineKind::Entry && block->firstEntries.at(ToAsciiLower(line.name)) == i)
             names.push_back(line.name);
     }
     return names;
@@ -192,33 +208,33 @@ void IniDocument::SetValue(std::string_view section, std::string_view key, std::
     entry.kind = LineKind::Entry;
     entry.rawValue = EncodeValue(value);
 
-    std::size_t header = FindSection(section);
-    if (header == std::string::npos) {
+    Block* block = FindBlock(section);
+    if (block == nullptr) {
         Line heading;
         heading.kind = LineKind::Section;
         heading.name = std::string(section);
         heading.text = "[" + heading.name + "]";
-        lines_.push_back(std::move(heading));
-        header = lines_.size() - 1;
+        block = &blocks_.emplace_back();
+        block->lines.push_back(std::move(heading));
+        block->sectionKey = SectionKey(section);
+        sections_[block->sectionKey].push_back(blocks_.size() - 1);
     }
-    const std::size_t existing = FindEntry(header, key);
-    if (existing != std::string::npos) {
+    std::string lowerKey = ToAsciiLower(key);
+    if (const auto existing = block->firstEntries.find(lowerKey); existing != block->firstEntries.end()) {
         // Keep the key spelled as the file has it; only the value changes.
-        entry.name = lines_[existing].name;
+        Line& line = block->lines[existing->second];
+        entry.name = line.name;
         entry.text = entry.name + "=" + entry.rawValue;
-        lines_[existing] = std::move(entry);
+        line = std::move(entry);
         return;
     }
     entry.name = std::string(key);
     entry.text = entry.name + "=" + entry.rawValue;
     // After the section's last key, so comments and blank lines that close the section stay below it.
-    std::size_t insertAt = header + 1;
-    const std::size_t end = SectionEnd(header);
-    for (std::size_t i = header + 1; i < end; ++i) {
-        if (lines_[i].kind == LineKind::Entry)
-            insertAt = i + 1;
-    }
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(entry));
+    const std::size_t insertAt = block->entriesEnd;
+    block->lines.insert(block->lines.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(entry));
+    block->firstEntries.emplace(std::move(lowerKey), insertAt);
+    block->entriesEnd = insertAt + 1;
 }
 
 void IniDocument::SetInteger(std::string_view section, std::string_view key, long long value) {
@@ -230,29 +246,29 @@ void IniDocument::SetBool(std::string_view section, std::string_view key, bool v
 }
 
 void IniDocument::DeleteKey(std::string_view section, std::string_view key) {
-    const std::size_t header = FindSection(section);
-    if (header == std::string::npos)
+    Block* block = FindBlock(section);
+    if (block == nullptr || FindEntry(*block, key) == nullptr)
         return;
-    const auto first = lines_.begin() + static_cast<std::ptrdiff_t>(header + 1);
-    const auto last = lines_.begin() + static_cast<std::ptrdiff_t>(SectionEnd(header));
-    lines_.erase(std::remove_if(first, last,
-                                [&](const Line& line) {
-                                    return line.kind == LineKind::Entry &&
-                                           EqualsIgnoringAsciiCase(line.name, key);
-                                }),
-                 last);
+    std::erase_if(block->lines, [&](const Line& line) {
+        return line.kind == LineKind::Entry && EqualsIgnoringAsciiCase(line.name, key);
+    });
+    IndexKeys(*block);
 }
 
 void IniDocument::EraseSection(std::string_view section) {
-    std::vector<Line> kept;
-    bool inErased = false;
-    for (Line& line : lines_) {
-        if (line.kind == LineKind::Section)
-            inErased = SameSection(line.name, section);
-        if (!inErased)
-            kept.push_back(std::move(line));
+    const auto found = sections_.find(SectionKey(section));
+    if (found == sections_.end())
+        return;
+    for (const std::size_t index : found->second) {
+        blocks_[index] = Block();
+        blocks_[index].erased = true;
     }
-    lines_ = std::move(kept);
+    erasedBlocks_ += found->second.size();
+    sections_.erase(found);
+    // Erasing every account one by one leaves as many empty places behind; they go once they outnumber
+    // the blocks still in use, so the whole erasure stays linear.
+    if (erasedBlocks_ * 2 > blocks_.size())
+        IndexSections();
 }
 
 }  // namespace korvane

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace korvane {
@@ -12,6 +13,9 @@ namespace korvane {
 // the first matching key win, an erase removes every section of the name, values are bytes kept exactly.
 // Lines that are neither a section header nor a key (comments, blank lines, damaged lines) are kept where
 // they stand, so a change rewrites only the line it touches and a hand-edited file loses nothing it had.
+// Sections and keys are found through an index that every change keeps up to date, so one read or change
+// costs the same however many sections the file holds: a file of tens of thousands of pull accounts is
+// read and rewritten in time that grows with its size alone.
 //
 // Value rule: a stored value enclosed in one pair of the same quote character (" or ') reads without
 // that pair, as a hand-written `key="a b"` would. A written value that itself starts and ends with the
@@ -38,7 +42,7 @@ public:
     // prefix alike; the rest of the name still matches ignoring case. For a caller that tells its sections
     // by the exact case of a prefix, so that a section of the other spelling is never read, erased or
     // written into in their place.
-    void TellApartByCaseOf(std::string_view prefix) { casedPrefix_ = std::string(prefix); }
+    void TellApartByCaseOf(std::string_view prefix);
 
     // Each section once, spelled as its first header, in file order.
     std::vector<std::string> SectionNames() const;
@@ -65,18 +69,32 @@ private:
         std::string name;      // section name or key name
         std::string rawValue;  // for an entry: the bytes after the first "="
     };
+    // One section header with the lines up to the next header.
+    struct Block {
+        std::vector<Line> lines;  // the header first
+        std::string sectionKey;   // SectionKey of the header's name
+        // Each key of the block in lower case, with the line of its first entry; every entry lies before
+        // `entriesEnd`, where a new key goes, so adding one moves none of them.
+        std::unordered_map<std::string, std::size_t> firstEntries;
+        std::size_t entriesEnd = 1;
+        bool erased = false;
+    };
 
     // What two names of one section have in common: the name in lower case, the cased prefix as spelled.
     std::string SectionKey(std::string_view name) const;
-    // Whether two header names belong to one section, as their keys would tell.
-    bool SameSection(std::string_view a, std::string_view b) const;
-    // Index of the first header of the section, or npos.
-    std::size_t FindSection(std::string_view section) const;
-    // One past the last line that belongs to the section starting at `header`.
-    std::size_t SectionEnd(std::size_t header) const;
-    std::size_t FindEntry(std::size_t header, std::string_view key) const;
+    // The block that is read and written for the section, or nullptr.
+    const Block* FindBlock(std::string_view section) const;
+    Block* FindBlock(std::string_view section);
+    const Line* FindEntry(const Block& block, std::string_view key) const;
+    static void IndexKeys(Block& block);
+    // Drops erased blocks and lists the blocks of every section anew.
+    void IndexSections();
 
-    std::vector<Line> lines_;
+    std::vector<Line> beforeFirstSection_;
+    std::vector<Block> blocks_;  // in file order; an erased block stays until the next IndexSections
+    // Every section by its SectionKey: its blocks in file order, the first of them the one that counts.
+    std::unordered_map<std::string, std::vector<std::size_t>> sections_;
+    std::size_t erasedBlocks_ = 0;
     std::string casedPrefix_;
 };
 

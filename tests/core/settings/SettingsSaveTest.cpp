@@ -84,6 +84,74 @@ TEST_F(SettingsSave, RewritesOnlyExactAccountSectionsAndLeavesEveryOtherLineAlon
                                        "[Skin]\r\nIndex=0\r\n[Form]\r\nPageIndex=2\r\n");
 }
 
+// A file kept by hand for years: every kind of line end, comments and blank lines, empty sections, the
+// same section and key twice in other letter case. A save changes only the account sections and the four
+// values it writes; every other byte stays, in its place.
+TEST_F(SettingsSave, AHandKeptFileKeepsEveryOtherByteInItsPlace) {
+    dir.write("Korvane.ini",
+              "; Korvane\n"
+              "[timer]\r"
+              "interval=60\r"
+              "; every minute\r"
+              "\r"
+              "[AC: anna@pop]\r\n"
+              "Enabled=1\r\n"
+              "Param1=/le\r\n"
+              "[Help]\n"
+              "Width=500\n"
+              "[ac: lower@pop]\r\n"
+              "Enabled=1\r\n"
+              "[AC: ANNA@POP]\r\n"
+              "Param1=twice\r\n"
+              "[Empty]\r\n"
+              "[TIMER]\r\n"
+              "Enabled=1\r\n"
+              "[Skin]\r\n"
+              "INDEX=4\r\n"
+              "index=5\r\n"
+              "; look\r\n"
+              "[AC: gone@pop]\r\n"
+              "Enabled=0\r\n"
+              "[Form]\r\n"
+              "PageIndex=1");
+    view.rows = {Row("pop", "anna", "/t:5", ""), Row("pop", "new", "", "")};
+    view.spinEdit1 = 90;
+    view.toolButton10Down = true;
+    view.radioGroup1 = 2;
+    view.activePage = 3;
+    SaveSettings(file, view, state, random, scrambler);
+    EXPECT_EQ(TempDir::read(file),
+              "; Korvane\r\n"
+              "[timer]\r\n"
+              "interval=90\r\n"
+              "Enabled=1\r\n"
+              "; every minute\r\n"
+              "\r\n"
+              "[Help]\r\n"
+              "Width=500\r\n"
+              "[ac: lower@pop]\r\n"
+              "Enabled=1\r\n"
+              "[Empty]\r\n"
+              "[TIMER]\r\n"
+              "Enabled=1\r\n"
+              "[Skin]\r\n"
+              "INDEX=2\r\n"
+              "index=5\r\n"
+              "; look\r\n"
+              "[Form]\r\n"
+              "PageIndex=3\r\n"
+              "[AC: anna@pop]\r\n"
+              "Enabled=1\r\n"
+              "Param1=/t:5\r\n"
+              "Param2=\r\n"
+              "Param3=\r\n"
+              "[AC: new@pop]\r\n"
+              "Enabled=1\r\n"
+              "Param1=\r\n"
+              "Param2=\r\n"
+              "Param3=\r\n");
+}
+
 TEST_F(SettingsSave, TwoRowsForOneAccountShareOneSectionWithTheLaterValues) {
     view.rows = {Row("pop", "bob", "/t:10", "first"),
                  Row("pop", "bob", "/t:20", "second", kPullAccountInactivePicture)};

@@ -169,6 +169,70 @@ TEST(VelmoraSection, SaveRemovesWhatTheListNoLongerHas) {
     EXPECT_EQ(Servers(Read(after.Serialize())), (std::vector<std::string>{"a", "b"}));
 }
 
+// The section among many others in a file kept by hand: a comment and a blank line in it, keys in other
+// letter case, the section once more further down. A save changes the section's own keys only; every other
+// line keeps its bytes and its place.
+TEST(VelmoraSection, SaveKeepsEveryOtherLineInItsPlace) {
+    std::string before = "; kept by hand\n[Language]\rDllName=x.dll\r";
+    for (int i = 0; i < 3; ++i)
+        before += "[AC: u" + std::to_string(i) + "@pop]\r\nEnabled=1\r\n";
+    before +=
+        "[Velmora]\r\n"
+        "onlylocalhost=1\r\n"
+        "1Server=old\r\n"
+        "; my server\r\n"
+        "1name=kept spelling\r\n"
+        "2SERVER=two\r\n"
+        "2Port=25\r\n"
+        "IP1=10.0.0.1\r\n"
+        "Type1=t\r\n"
+        "IP2=10.0.0.2\r\n"
+        "Type2=t\r\n";
+    // What follows the section, down to a last line without its end.
+    const std::string below =
+        "\r\n"
+        "[Timer]\r\n"
+        "Interval=60\r\n"
+        "[VELMORA]\r\n"
+        "1Server=second block\r\n"
+        "[Form]\r\n"
+        "PageIndex=1";
+    before += below;
+    VelmoraSectionData data;
+    data.accounts = {Account("a")};
+    data.patterns = {"127.0.0.1"};
+    EXPECT_EQ(Write(before, data),
+              "; kept by hand\r\n"
+              "[Language]\r\n"
+              "DllName=x.dll\r\n"
+              "[AC: u0@pop]\r\n"
+              "Enabled=1\r\n"
+              "[AC: u1@pop]\r\n"
+              "Enabled=1\r\n"
+              "[AC: u2@pop]\r\n"
+              "Enabled=1\r\n"
+              "[Velmora]\r\n"
+              "onlylocalhost=1\r\n"
+              "; my server\r\n"
+              "IP1=127.0.0.1\r\n"
+              "Type1=t\r\n"
+              "UseProtocol=0\r\n"
+              "LogTime=0\r\n"
+              "LogDate=0\r\n"
+              "1Name=id-a\r\n"
+              "1Server=a\r\n"
+              "1Username=u-a\r\n"
+              "1Password=\r\n"
+              "1Port=587\r\n"
+              "1LocalPort=2500\r\n"
+              "1Active=1\r\n"
+              "1UseEHLO=0\r\n"
+              "1EnterPassword=1\r\n"
+              "1Login=lLogin\r\n"
+              "IPConfig=0\r\n" +
+                  below + "\r\n");
+}
+
 // Numbering gaps, and a group whose server key is spelt in capitals, which the save must remove as well or
 // it would come back as one more account at every start.
 TEST(VelmoraSection, LoadThenSaveKeepsEveryAccount) {

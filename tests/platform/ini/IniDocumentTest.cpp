@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -203,6 +204,122 @@ TEST(IniDocument, TypedValuesUseTheirDefaultWhenMissingOrNoNumber) {
     written.SetBool("S", "off", false);
     written.SetInteger("S", "i", -1);
     EXPECT_EQ(written.Serialize(), "[S]\r\non=1\r\noff=0\r\ni=-1\r\n");
+}
+
+// A hand-kept file with what a long life leaves in it: a byte order mark, every kind of line end, comments
+// and blank lines inside sections, sections and keys twice in other letter case, an empty section, an
+// account section spelled in other case, damaged lines and a last line without its end.
+const std::string kHandKept =
+    "\xEF\xBB\xBF; kept by hand\n"
+    "orphan=before any section\r\n"
+    "\r"
+    "[Zeta]\r\n"
+    "b=1\n"
+    "A=2\r\n"
+    "B=3\r\n"
+    "; about zeta\r\n"
+    "\r\n"
+    "[Gone]\r"
+    "k=x\r"
+    "[ZETA]\r\n"
+    "b=9\r\n"
+    "c=4\r\n"
+    "[Empty]\r\n"
+    "[AC: bob@pop]\r\n"
+    "Enabled=1\r\n"
+    "[ac: BOB@POP]\r\n"
+    "Enabled=0\r\n"
+    "[gONE]\n"
+    "k=y\n"
+    "[AC: BOB@POP]\r\n"
+    "Param1=second\r\n"
+    "  [Mid]  \r\n"
+    "just text\r\n"
+    "=no key\r\n"
+    "[alpha]\r\n"
+    "k=1\r\n"
+    "[Tail";
+
+// Every read of an edited document is what a fresh reading of its bytes gives, so the lookups follow
+// every change.
+void ExpectReadsAsItsBytes(const IniDocument& edited) {
+    IniDocument reread = IniDocument::Parse(edited.Serialize());
+    reread.TellApartByCaseOf("AC: ");
+    EXPECT_EQ(edited.SectionNames(), reread.SectionNames());
+    for (const char* section :
+         {"Zeta", "gone", "Empty", "AC: bob@pop", "ac: bob@pop", "Mid", "alpha", "Tail", "New"}) {
+        EXPECT_EQ(edited.KeyNames(section), reread.KeyNames(section)) << section;
+        for (const char* key : {"b", "A", "B", "c", "C", "D", "k", "Enabled", "Param1", "x"})
+            EXPECT_EQ(edited.Value(section, key), reread.Value(section, key)) << section << "/" << key;
+    }
+}
+
+TEST(IniDocument, EditsChangeOnlyTheLinesTheyTouchAndKeepTheFileOrder) {
+    struct Step {
+        const char* what;
+        std::function<void(IniDocument&)> edit;
+    };
+    const Step steps[] = {
+        {"a new key in the first of two sections", [](IniDocument& d) { d.SetValue("zeta", "C", "5"); }},
+        {"the first line of a key that the section has twice, spelled as the file has it",
+         [](IniDocument& d) { d.SetValue("ZETA", "B", "7"); }},
+        {"both lines of that key deleted, in the first section only",
+         [](IniDocument& d) { d.DeleteKey("Zeta", "b"); }},
+        {"a key after the deletion", [](IniDocument& d) { d.SetValue("Zeta", "D", "6"); }},
+        {"a key in the empty section", [](IniDocument& d) { d.SetValue("Empty", "k", "v"); }},
+        {"both sections of a name erased", [](IniDocument& d) { d.EraseSection("GONE"); }},
+        {"the erased name made anew", [](IniDocument& d) { d.SetValue("Gone", "k", "new"); }},
+        {"the account section erased, not its other spelling",
+         [](IniDocument& d) { d.EraseSection("AC: bob@pop"); }},
+        {"the account written anew", [](IniDocument& d) { d.SetValue("AC: Bob@Pop", "Enabled", "1"); }},
+        {"a key in a section of damaged lines", [](IniDocument& d) { d.SetValue("mid", "k", "v"); }},
+        {"the only key of a section deleted, then one added",
+         [](IniDocument& d) {
+             d.DeleteKey("alpha", "K");
+             d.SetValue("alpha", "b", "3");
+         }},
+        {"a key in the last section", [](IniDocument& d) { d.SetValue("Tail", "x", "1"); }},
+        {"a new section", [](IniDocument& d) { d.SetValue("New", "x", "2"); }},
+    };
+    IniDocument doc = IniDocument::Parse(kHandKept);
+    doc.TellApartByCaseOf("AC: ");
+    ExpectReadsAsItsBytes(doc);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.edit(doc);
+        ExpectReadsAsItsBytes(doc);
+    }
+    EXPECT_EQ(doc.Serialize(),
+              "; kept by hand\r\n"
+              "orphan=before any section\r\n"
+              "\r\n"
+              "[Zeta]\r\n"
+              "A=2\r\n"
+              "C=5\r\n"
+              "D=6\r\n"
+              "; about zeta\r\n"
+              "\r\n"
+              "[ZETA]\r\n"
+              "b=9\r\n"
+              "c=4\r\n"
+              "[Empty]\r\n"
+              "k=v\r\n"
+              "[ac: BOB@POP]\r\n"
+              "Enabled=0\r\n"
+              "  [Mid]  \r\n"
+              "k=v\r\n"
+              "just text\r\n"
+              "=no key\r\n"
+              "[alpha]\r\n"
+              "b=3\r\n"
+              "[Tail\r\n"
+              "x=1\r\n"
+              "[Gone]\r\n"
+              "k=new\r\n"
+              "[AC: Bob@Pop]\r\n"
+              "Enabled=1\r\n"
+              "[New]\r\n"
+              "x=2\r\n");
 }
 
 }  // namespace
