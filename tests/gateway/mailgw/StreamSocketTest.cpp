@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
-#include <cstdlib>
 #include <future>
 #include <string>
 #include <thread>
@@ -263,8 +262,8 @@ TEST(StreamSocket, ResetDuringAWrite) {
 TEST(StreamSocket, Ipv6ScopeByInterfaceName) {
     if (const std::string why = test::EnterPrivateNetwork(); !why.empty())
         GTEST_SKIP() << why;
-    if (std::system("ip -6 addr add fe80::1/64 dev lo nodad 2>/dev/null") != 0)
-        GTEST_SKIP() << "no link-local address can be given to the loopback interface";
+    if (const std::string why = test::AddLoopbackAddress6("fe80::1", 64); !why.empty())
+        GTEST_SKIP() << why;
     const int listener = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in6 address{};
     address.sin6_family = AF_INET6;

@@ -14,4 +14,10 @@ namespace korvane::test {
 //   if (const std::string why = EnterPrivateNetwork(); !why.empty()) GTEST_SKIP() << why;
 std::string EnterPrivateNetwork();
 
+// Gives the loopback interface of the private namespace the IPv6 address `address` (with its prefix
+// length) and returns once a connection to it can be routed: the kernel adds the address's local route
+// after the command that added the address has returned, later still on a machine busy with other
+// namespaces. Returns an empty text on success, else the reason.
+std::string AddLoopbackAddress6(const std::string& address, int prefixLength);
+
 }  // namespace korvane::test
