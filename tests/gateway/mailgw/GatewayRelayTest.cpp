@@ -340,8 +340,9 @@ TEST_F(RelayFixture, PromptedPassword) {
     EXPECT_EQ(peer.receivedOn(0), "EHLO pc1\r\nAUTH PLAIN dXNlcgB1c2VyAHR5cGVk\r\n");
 }
 
-// The mail program leaves while its prompt is open: the late answer finds nothing and does nothing. The
-// next session, which asks for nothing, makes the one connection the server gets.
+// The mail program gives up while its prompt is open (a plain close would look like the end of its stream
+// only, after which it still gets its answer): the late answer finds nothing and does nothing. The next
+// session, which asks for nothing, makes the one connection the server gets.
 TEST_F(RelayFixture, PromptAnsweredAfterTheClientLeft) {
     gateway->EnterPassword = true;
     ScriptedPeer peer;
@@ -351,6 +352,7 @@ TEST_F(RelayFixture, PromptAnsweredAfterTheClientLeft) {
         LoopClient client(gateway->LocalPort);
         client.send("EHLO pc1\r\n");
         ASSERT_TRUE(SpinUntil([&] { return prompter.pending.size() == 1; })) << "the prompt opened";
+        client.reset();
     }
     ASSERT_TRUE(SpinUntil([&] { return disconnects() == 1; })) << "the mail program's end reported";
     ASSERT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; })) << "the session gone";

@@ -217,47 +217,54 @@ TEST(SessionRelay, LineAfterTheServerClosedAbortsTheClient) {
 }
 
 // When the server goes, a mail program that still waits for it (for the answer to a command, or in the middle
-// of a message whose answer comes at its end) is closed; one that has all its answers keeps its connection
+// of a message whose answer comes at its end) gets the gateway's 421 and is closed; one whose server said
+// farewell (221 after QUIT, or a 421 of its own) is closed; one that has all its answers keeps its connection
 // until it closes it or sends its next line.
-TEST(SessionRelay, ServerEndClosesAMailProgramThatWaitsForIt) {
+TEST(SessionRelay, ServerEndReachesTheMailProgram) {
+    const std::string told(SessionCore::kServerClosed);
     const struct {
         const char* name;
         std::string client;
         std::string server;
+        std::string toldAtTheEnd;  // what the mail program gets after the server's replies
         int closes;
     } cases[] = {
-        {"answered QUIT", "QUIT\r\n", "221 bye\r\n", 0},
-        {"answered command", "MAIL FROM:<a@b.example>\r\n", "250 ok\r\n", 0},
-        {"server's own farewell", "", "421 idle too long\r\n", 0},
-        {"unanswered command", "MAIL FROM:<a@b.example>\r\n", "", 1},
-        {"multi-line answer not ended", "EHLO again\r\n", "250-one\r\n", 1},
-        {"inside a message", Envelope() + "Subject: x\r\n", "250 ok\r\n250 ok\r\n354 go\r\n", 1},
-        {"message sent, answer due", Envelope() + "body\r\n.\r\n", "250 ok\r\n250 ok\r\n354 go\r\n", 1},
-        {"message answered", Envelope() + "body\r\n.\r\n", "250 ok\r\n250 ok\r\n354 go\r\n250 queued\r\n", 0},
+        {"answered QUIT", "QUIT\r\n", "221 bye\r\n", "", 1},
+        {"answered command", "MAIL FROM:<a@b.example>\r\n", "250 ok\r\n", "", 0},
+        {"server's own farewell", "", "421 idle too long\r\n", "", 1},
+        {"farewell while a reply is due", "NOOP\r\n", "421 shutting down\r\n", "", 1},
+        {"unanswered command", "MAIL FROM:<a@b.example>\r\n", "", told, 1},
+        {"multi-line answer not ended", "EHLO again\r\n", "250-one\r\n", told, 1},
+        {"inside a message", Envelope() + "Subject: x\r\n", "250 ok\r\n250 ok\r\n354 go\r\n", told, 1},
+        {"message sent, answer due", Envelope() + "body\r\n.\r\n", "250 ok\r\n250 ok\r\n354 go\r\n", told, 1},
+        {"message answered", Envelope() + "body\r\n.\r\n", "250 ok\r\n250 ok\r\n354 go\r\n250 queued\r\n", "",
+         0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Harness h;
         h.relay();
         h.core->clientData(c.client);
         h.core->serverData(c.server);
         h.core->serverClosed();
-        EXPECT_EQ(h.io.closes, c.closes) << c.name;
-        EXPECT_EQ(h.io.reports.back(), (Report{true, "Disconnected."})) << c.name;
+        EXPECT_EQ(h.io.closes, c.closes);
+        EXPECT_EQ(h.io.toClient, c.server + c.toldAtTheEnd);
+        EXPECT_EQ(h.io.aborts, 0);
+        EXPECT_EQ(h.io.reports.back(), (Report{true, "Disconnected."}));
     }
 
-    // Before the answer to the AUTH exchange the mail program waits for the answer to its greeting.
-    Harness waiting;
-    waiting.core->clientData("EHLO pc1\r\n");
-    waiting.core->serverData("220 smtp.example.net ESMTP\r\n");
-    waiting.core->serverData("250 AUTH PLAIN\r\n");
-    waiting.core->serverClosed();
-    EXPECT_EQ(waiting.io.closes, 1);
-
-    // Before the AUTH exchange the mail program may greet again, as when the server cannot be reached.
-    Harness greeting;
-    greeting.core->clientData("EHLO pc1\r\n");
-    greeting.core->serverClosed();
-    EXPECT_EQ(greeting.io.closes, 0);
+    // Before the answer to the AUTH exchange the mail program waits for the answer to its greeting, from the
+    // moment it greeted.
+    for (const std::string before :
+         {"", "220 smtp.example.net ESMTP\r\n", "220 smtp.example.net ESMTP\r\n250 AUTH PLAIN\r\n"}) {
+        SCOPED_TRACE(before);
+        Harness waiting;
+        waiting.core->clientData("EHLO pc1\r\n");
+        waiting.core->serverData(before);
+        waiting.core->serverClosed();
+        EXPECT_EQ(waiting.io.toClient, told);
+        EXPECT_EQ(waiting.io.closes, 1);
+    }
 }
 
 // The mail program ends its stream (and may still read): the session goes on while the server owes it
@@ -376,7 +383,8 @@ TEST(SessionRelay, EndOfTheStreamInsideAReport) {
 }
 
 // The log writer lets other events run inside a report. A line that arrives there, and the end of the
-// connection, wait until the line being reported has gone to the server.
+// connection, wait until the line being reported has gone to the server. The session outlives its mail
+// program while the server owes answers to what it sent, and ends with the last of them.
 TEST(SessionRelay, DataArrivingInsideAReportKeepsItsOrder) {
     Harness h;
     h.relay();
@@ -392,8 +400,15 @@ TEST(SessionRelay, DataArrivingInsideAReportKeepsItsOrder) {
     h.core->clientData("MAIL FROM:<a@b.example>\r\nRCPT TO:<c@d.example>\r\n");
     EXPECT_EQ(h.io.toServer, Envelope() + "Subject: x\r\n\r\nbody\r\n.\r\nQUIT\r\npartial without line end");
     EXPECT_EQ(h.io.toClient, "250 2.1.5 Ok\r\n");
-    EXPECT_TRUE(h.core->ended());
     EXPECT_EQ(h.io.reports.back(), (Report{true, "Disconnected."}));
+    EXPECT_FALSE(h.core->ended());
+    EXPECT_EQ(h.core->awaitedReply(), SessionWait::Reply);
+    h.core->serverData("250 ok\r\n354 go\r\n250 queued\r\n");
+    EXPECT_FALSE(h.core->ended());
+    EXPECT_EQ(h.io.serverCloses, 0);
+    h.core->serverData("221 bye\r\n");  // the last line, without its line end, is answered by none
+    EXPECT_TRUE(h.core->ended());
+    EXPECT_EQ(h.io.serverCloses, 1);
 }
 
 // What the server sent before it closed reaches the mail program before the close is reported.
