@@ -406,7 +406,7 @@ void SessionCore::serverTimedOut(std::string_view reason) {
     if (ended_ || !serverOpen())
         return;
     forgetServer();
-    io_.report(true, "Session cut: " + std::string(reason));
+    io_.report(true, CutReport(reason));
     if (ended_)
         return;
     if (clientPresent())

@@ -89,6 +89,8 @@ public:
     static std::string ConnectFailedReply(std::string_view reason);
     // The answer when the server kept the session waiting too long, with the reason.
     static std::string TimedOutReply(std::string_view reason);
+    // The data log's line when the gateway ends a session whose peer kept it waiting too long.
+    static std::string CutReport(std::string_view reason) { return "Session cut: " + std::string(reason); }
 
 private:
     // How far the mail program's side has ended.

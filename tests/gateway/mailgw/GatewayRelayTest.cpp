@@ -231,19 +231,22 @@ private:
     std::chrono::milliseconds interval_;
 };
 
-// The mail program sends its message and QUIT and closes while the data log takes longer than the linger
-// time over one line, letting other events run meanwhile until the linger has run out: the session, busy
-// with what it read, is not cut, and the server gets everything.
-TEST_F(RelayFixture, SlowDataLogDoesNotCutAnEndingSession) {
-    constexpr std::chrono::milliseconds kLinger{100};  // the one timer of the test with this interval
-    makeGateway({kTimings.connect, kLinger});
-    Expiries lingerExpiries(kLinger);
+// The data log takes longer over the server's answer to MAIL FROM than the limit for that answer, letting
+// other events run meanwhile until the limit has run out twice: the session, busy with the answer it read, is
+// not cut, and the mail program gets every answer and completes its message.
+TEST_F(RelayFixture, SlowDataLogDoesNotCutASession) {
+    constexpr std::chrono::milliseconds kReply{4321};  // the one timer of the test with this interval
+    makeGateway(OneLimit(&GatewayTimings::reply, kReply));
+    Expiries replyExpiries(kReply);
+    bool held = false;
     gateway->OnData = [&](bool client, std::string_view text) {
         log.push_back({client, std::string(text)});
-        if (client && text == "body\r\n") {
-            // The mail program's end, read meanwhile, starts the linger.
-            EXPECT_TRUE(SpinUntil([&] { return lingerExpiries.count > 0; }))
-                << "the linger ran out while the line was being logged";
+        if (!client && text == "250 2.1.0 Ok\r\n" && !held) {
+            held = true;
+            // Twice: at the first, the acknowledgement of what was sent last may still come in, which lets
+            // the wait begin again.
+            EXPECT_TRUE(SpinUntil([&] { return replyExpiries.count > 1; }))
+                << "the limit ran out while the answer was being logged";
         }
     };
     ScriptedPeer peer;
@@ -254,7 +257,11 @@ TEST_F(RelayFixture, SlowDataLogDoesNotCutAnEndingSession) {
     client.send("EHLO pc1\r\n");
     ASSERT_TRUE(client.waitFor("250 2.7.0"));
     ASSERT_NO_FATAL_FAILURE(SendEnvelopeStepwise(client));
+    EXPECT_TRUE(held);
     client.send("Subject: x\r\n\r\nbody\r\n.\r\nQUIT\r\n");
+    ASSERT_TRUE(client.waitFor("221 2.0.0 Bye\r\n"));
+    EXPECT_TRUE(client.received().ends_with("250 2.0.0 Ok: queued as A235B\r\n221 2.0.0 Bye\r\n"))
+        << client.received();
     client.close();
     ASSERT_TRUE(SpinUntil([&] { return peer.waitDone(std::chrono::milliseconds(0)); }))
         << "the server's connection ended";

@@ -153,7 +153,8 @@ void ExpectAnswered421(
 }
 
 // Short enough to wait for in a test of the connect time-out.
-constexpr GatewayTimings kShortConnect{std::chrono::seconds(3), GatewayFixture::kTimings.linger};
+constexpr GatewayTimings kShortConnect =
+    GatewayFixture::OneLimit(&GatewayTimings::connect, std::chrono::seconds(3));
 
 TEST_F(GatewayFixture, ServerThatRefusesIsAnswered) {
     gateway->Port = FreePort();
