@@ -21,6 +21,7 @@ namespace korvane {
 namespace {
 
 using namespace std::string_literals;
+using test::DeliverPending;
 using test::FakeAdmission;
 using test::FakePrompter;
 using test::FreePort;
@@ -174,6 +175,36 @@ TEST_F(RelayFixture, ServerClosesWhileRelaying) {
     EXPECT_EQ(log.back(), (Logged{true, "Disconnected."}));
 }
 
+// After the server's farewell and close (221 after QUIT, or a 421 of its own while the mail program is idle),
+// the mail program gets the farewell and then its connection is closed, without closing it itself.
+TEST_F(RelayFixture, ServerFarewellClosesTheMailProgram) {
+    const struct {
+        const char* name;
+        std::string command;
+        std::string farewell;
+    } cases[] = {
+        {"quit", "QUIT\r\n", "221 2.0.0 Bye\r\n"},
+        {"shutdown", "", "421 4.3.2 Shutting down\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPeer peer;
+        ScriptAuthPlain(peer);
+        if (!c.command.empty())
+            peer.expectLine();
+        peer.send(c.farewell).close();
+        start(peer);
+        LoopClient client(gateway->LocalPort);
+        client.send("EHLO pc1\r\n");
+        ASSERT_TRUE(client.waitFor("250 2.7.0"));
+        client.send(c.command);
+        ASSERT_TRUE(client.waitClosed());
+        EXPECT_EQ(client.received(),
+                  "220 Velmora ready\r\n250 2.7.0 Authentication successful\r\n" + c.farewell);
+        EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; })) << "the session gone";
+    }
+}
+
 // The server stalls after 2 MB of a 20 MB message, so the gateway stops reading the mail program until the
 // server takes more, and then resets: the mail program is not left writing into a connection nobody reads,
 // nor waiting for an answer that cannot come; it learns of the end by losing its own connection.
@@ -314,6 +345,28 @@ TEST_F(RelayFixture, EndlessGreetingEndsTheSessionWithAnAnswer) {
     client.send("EHLO pc1\r\n");
     ASSERT_TRUE(client.waitClosed());
     EXPECT_EQ(client.received(), "220 Velmora ready\r\n" + std::string(SessionCore::kReplyTooLong));
+}
+
+// A mail program that ends its stream right after its greeting, with the password prompt open, waits for
+// the answer as it would without the prompt: it gets the answer to the AUTH exchange, then its connection
+// closes.
+TEST_F(RelayFixture, EndOfTheStreamWithThePromptOpen) {
+    gateway->EnterPassword = true;
+    ScriptedPeer peer;
+    ScriptAuthPlain(peer);
+    start(peer);
+    LoopClient client(gateway->LocalPort);
+    client.send("EHLO pc1\r\n");
+    client.endStream();
+    ASSERT_TRUE(SpinUntil([&] { return prompter.pending.size() == 1; })) << "the prompt opened";
+    ASSERT_TRUE(DeliverPending(*gateway));  // the end of the stream, sent before, has been read
+    EXPECT_FALSE(client.closed());
+    prompter.answer("typed");
+    ASSERT_TRUE(client.waitClosed());
+    EXPECT_EQ(client.received(), "220 Velmora ready\r\n250 2.7.0 Authentication successful\r\n");
+    EXPECT_TRUE(SpinUntil([&] { return peer.waitDone(std::chrono::milliseconds(0)); }))
+        << "the server's connection ended";
+    EXPECT_EQ(peer.receivedOn(0), "EHLO pc1\r\nAUTH PLAIN dXNlcgB1c2VyAHR5cGVk\r\n");
 }
 
 // An account that asks for its password: the session waits for the prompt without holding up the gateway,

@@ -83,6 +83,7 @@ TEST(SessionHandshake, EachMethodExactBytesAndLog) {
 
         std::vector<Report> log = {{true, "EHLO pc1\r\n"}};
         std::string wire;
+        EXPECT_EQ(h.core->awaitedReply(), SessionWait::Greeting);
         h.core->serverData(kGreeting);
         log.push_back({false, kGreeting});
         log.push_back({true, "EHLO pc1\r\n"});
@@ -90,6 +91,7 @@ TEST(SessionHandshake, EachMethodExactBytesAndLog) {
         EXPECT_TRUE(h.core->online());
         for (const auto& step : m.steps) {
             EXPECT_FALSE(h.core->relaying());
+            EXPECT_EQ(h.core->awaitedReply(), SessionWait::Reply);
             h.core->serverData(step.serverReply);
             log.push_back({false, step.serverReply});
             log.push_back({true, step.logged});
@@ -98,9 +100,11 @@ TEST(SessionHandshake, EachMethodExactBytesAndLog) {
         }
         EXPECT_TRUE(h.core->relaying());
         EXPECT_EQ(h.io.toClient, "");
+        EXPECT_EQ(h.core->awaitedReply(), SessionWait::Reply);
         h.core->serverData(m.finalReply);
         log.push_back({false, m.finalReply});
         EXPECT_EQ(h.io.toClient, m.clientGets);
+        EXPECT_EQ(h.core->awaitedReply(), SessionWait::None);
         EXPECT_EQ(h.io.reports, log);
 
         // From now on the mail program's lines go to the server.

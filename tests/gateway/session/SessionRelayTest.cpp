@@ -411,6 +411,72 @@ TEST(SessionRelay, DataArrivingInsideAReportKeepsItsOrder) {
     EXPECT_EQ(h.io.serverCloses, 1);
 }
 
+// The server's answers to a whole transaction come cut into two reads at every point. The mail program gets
+// the same bytes; each answer, once whole and not before, ends the wait for it and begins the wait for the
+// next, which is what that next answer answers (DATA and the end of the message have limits of their own);
+// a mail program that has ended its stream is closed once the last answer is whole, the server first.
+TEST(SessionRelay, AnswersAtEverySplitPoint) {
+    const std::string commands = Envelope() + "Subject: x\r\n\r\nbody\r\n.\r\nQUIT\r\n";
+    const struct {
+        std::string answer;
+        SessionWait next;  // what the session waits for once this answer is whole
+    } answers[] = {
+        {"250 2.1.0 Ok\r\n", SessionWait::Reply},
+        {"250-2.1.5 Ok\r\n250 2.1.5 Recipient ok\r\n", SessionWait::DataReply},
+        {"354 End data with <CR><LF>.<CR><LF>\r\n", SessionWait::MessageReply},
+        {"250 2.0.0 Ok: queued as A235B\r\n", SessionWait::Reply},
+        {"221 2.0.0 Bye\r\n", SessionWait::None},
+    };
+    std::string stream;
+    for (const auto& a : answers)
+        stream += a.answer;
+    for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        Harness h;
+        h.relay();
+        h.core->clientData(commands);
+        h.core->clientInputEnded();
+        h.core->serverData(stream.substr(0, cut));
+        SessionWait awaited = SessionWait::Reply;  // for the answer to MAIL FROM
+        std::size_t whole = 0;
+        for (const auto& a : answers) {
+            whole += a.answer.size();
+            if (whole <= cut)
+                awaited = a.next;
+        }
+        ASSERT_EQ(h.core->awaitedReply(), awaited);
+        ASSERT_EQ(h.io.closes, cut == stream.size() ? 1 : 0);
+        h.core->serverData(stream.substr(cut));
+        ASSERT_EQ(h.io.toClient, stream);
+        ASSERT_EQ(h.core->awaitedReply(), SessionWait::None);
+        ASSERT_EQ(h.io.serverCloses, 1);
+        ASSERT_EQ(h.io.closes, 1);
+    }
+}
+
+// A refused DATA begins no message: the mail program's next line is a command the server answers, and a
+// mail program that has ended its stream gets that answer before its connection is closed.
+TEST(SessionRelay, RefusedDataBeginsNoMessage) {
+    Harness h;
+    h.relay();
+    h.core->clientData(Envelope());
+    h.core->serverData("250 2.1.0 Ok\r\n250 2.1.5 Ok\r\n554 5.5.1 No valid recipients\r\n");
+    h.core->clientData("QUIT\r\n");
+    h.core->clientInputEnded();
+    EXPECT_EQ(h.core->awaitedReply(), SessionWait::Reply);
+    EXPECT_EQ(h.io.closes, 0);
+    h.core->serverData("221 2.0.0 Bye\r\n");
+    EXPECT_TRUE(h.io.toClient.ends_with("554 5.5.1 No valid recipients\r\n221 2.0.0 Bye\r\n"));
+    EXPECT_EQ(h.io.closes, 1);
+
+    Harness accepted;  // the same line after a 354 is the message's
+    accepted.relay();
+    accepted.core->clientData(Envelope());
+    accepted.core->serverData("250 2.1.0 Ok\r\n250 2.1.5 Ok\r\n354 go\r\n");
+    accepted.core->clientData("QUIT\r\n");
+    EXPECT_EQ(accepted.core->awaitedReply(), SessionWait::None);
+}
+
 // What the server sent before it closed reaches the mail program before the close is reported.
 TEST(SessionRelay, ServerCloseInsideAReportWaitsForQueuedData) {
     Harness h;
