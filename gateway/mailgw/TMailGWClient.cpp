@@ -62,7 +62,7 @@ void TMailGWClient::guarded(bool clientSide, Work&& work) {
         flushWrites();
         settle();
         updateFlow();
-        updateWait();
+        judgeOrUpdateWait();
     }
 }
 
@@ -295,7 +295,21 @@ void TMailGWClient::updateWait() {
     startWait();
 }
 
+// A limit that ran out while a handler was at work is judged now, unless that handler ended the wait (it
+// held the very answer waited for, say) or began another.
+void TMailGWClient::judgeOrUpdateWait() {
+    if (expiryDue_) {
+        expiryDue_ = false;
+        if (wait_ != SessionWait::None && currentWait() == wait_ && core_.serverReplies() == waitReplies_) {
+            waitExpired();
+            return;
+        }
+    }
+    updateWait();
+}
+
 void TMailGWClient::startWait() {
+    expiryDue_ = false;
     waitProgress_ = progressOf(wait_);
     waitTimer_.start(timings_.limit(wait_));
 }
@@ -308,19 +322,20 @@ TMailGWClient::Progress TMailGWClient::progressOf(SessionWait wait) const {
 }
 
 // A limit ran out. A peer that took some of what waits for it, however little, has kept within it, and the
-// next block's time begins; the data before an awaited reply may still be going out of the system's buffer,
-// slowly, and the wait for the reply begins again once it has gone. Otherwise the session ends.
+// next block's time begins. The data before an awaited reply may have been going out of the system's buffer,
+// slowly, as the wait began: the wait for the reply begins again once it has gone. What was written since
+// (a further command) answers nothing, and keeps no reply's wait. Otherwise the session ends.
 void TMailGWClient::waitExpired() {
     if (lifetime_.ownerReleased() || wait_ == SessionWait::None)
         return;
     // A handler of this session is at work further up the stack (the data log lets other events run at every
-    // line): what it holds may be the very answer waited for, so the session is not the one waiting.
+    // line): what it holds may be the very answer waited for, so the wait is judged once it has returned.
     if (handlers_ > 0) {
-        startWait();
+        expiryDue_ = true;
         return;
     }
     const Progress now = progressOf(wait_);
-    if (now != waitProgress_) {
+    if (now != waitProgress_ && (Taking(wait_) || waitProgress_.unacknowledged > 0)) {
         if (!Taking(wait_) && now.unacknowledged > 0)
             wait_ = SessionWait::ServerTakes;
         startWait();

@@ -96,6 +96,7 @@ private:
 
     SessionWait currentWait() const;
     void updateWait();
+    void judgeOrUpdateWait();
     void startWait();
     void waitExpired();
     Progress progressOf(SessionWait wait) const;
@@ -123,6 +124,7 @@ private:
     SessionWait wait_ = SessionWait::None;
     unsigned long waitReplies_ = 0;
     Progress waitProgress_;
+    bool expiryDue_ = false;  // its limit ran out while a handler was at work
 };
 
 }  // namespace korvane

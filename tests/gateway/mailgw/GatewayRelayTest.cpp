@@ -262,22 +262,20 @@ private:
     std::chrono::milliseconds interval_;
 };
 
-// The data log takes longer over the server's answer to MAIL FROM than the limit for that answer, letting
-// other events run meanwhile until the limit has run out twice: the session, busy with the answer it read, is
-// not cut, and the mail program gets every answer and completes its message.
+// The data log takes longer over the server's greeting than the limit for the greeting, letting other events
+// run meanwhile until the limit has run out: the session, busy with the greeting it read, is not cut, and the
+// mail program gets every answer and completes its message.
 TEST_F(RelayFixture, SlowDataLogDoesNotCutASession) {
-    constexpr std::chrono::milliseconds kReply{4321};  // the one timer of the test with this interval
-    makeGateway(OneLimit(&GatewayTimings::reply, kReply));
-    Expiries replyExpiries(kReply);
+    constexpr std::chrono::milliseconds kGreeting{4321};  // the one timer of the test with this interval
+    makeGateway(OneLimit(&GatewayTimings::greeting, kGreeting));
+    Expiries greetingExpiries(kGreeting);
     bool held = false;
     gateway->OnData = [&](bool client, std::string_view text) {
         log.push_back({client, std::string(text)});
-        if (!client && text == "250 2.1.0 Ok\r\n" && !held) {
+        if (!client && text == "220 peer ESMTP\r\n" && !held) {
             held = true;
-            // Twice: at the first, the acknowledgement of what was sent last may still come in, which lets
-            // the wait begin again.
-            EXPECT_TRUE(SpinUntil([&] { return replyExpiries.count > 1; }))
-                << "the limit ran out while the answer was being logged";
+            EXPECT_TRUE(SpinUntil([&] { return greetingExpiries.count > 0; }))
+                << "the limit ran out while the greeting was being logged";
         }
     };
     ScriptedPeer peer;

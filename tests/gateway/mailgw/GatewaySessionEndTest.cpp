@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -453,6 +454,33 @@ std::string StallName(const ::testing::TestParamInfo<StallCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, ServerStalls, ::testing::ValuesIn(StallCases()), StallName);
+
+using UnansweredCommands = test::GatewayFixture;
+
+// The server answers nothing after the session relays while the mail program sends one command after
+// another, faster than the limit: what it sends answers nothing and keeps no reply's wait, so the session
+// ends once the first command has gone unanswered for the limit, or little more.
+TEST_F(UnansweredCommands, CommandsSentMeanwhileKeepNoReplysWait) {
+    makeGateway(OneLimit(&GatewayTimings::reply, kShortLimit));
+    ScriptedPeer peer;
+    peer.send("220 stall ESMTP\r\n").expectLine().send("250 AUTH PLAIN\r\n").expectLine().send("235 ok\r\n");
+    peer.readUntil("never sent");
+    peer.start();
+    gateway->Port = peer.port();
+    ASSERT_EQ(startGateway(), "");
+    LoopClient client(gateway->LocalPort);
+    client.send("EHLO pc1\r\n");
+    ASSERT_TRUE(client.waitFor("250 ok\r\n"));
+    client.send("MAIL FROM:<a@b.example>\r\n");
+    QTimer chatter;  // the mail program's own pace
+    QObject::connect(&chatter, &QTimer::timeout, [&] { client.send("NOOP\r\n"); });
+    chatter.start(std::chrono::milliseconds(kShortLimit) / 4);
+    ASSERT_TRUE(client.waitClosed());
+    chatter.stop();
+    EXPECT_EQ(client.received(), "220 Velmora ready\r\n250 ok\r\n" +
+                                     SessionCore::TimedOutReply(WaitRanOut(SessionWait::Reply, kShortLimit)));
+    EXPECT_TRUE(SpinUntil([&] { return peer.waitDone(0ms); })) << "the server's connection closed";
+}
 
 // A server that answers in step but takes its time over the verdict on a message, as content checks do. It
 // notes whether its connection was still open when it gave the verdict.
