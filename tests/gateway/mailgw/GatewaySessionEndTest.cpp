@@ -86,6 +86,14 @@ bool SendAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Connects `fd` to the gateway and greets as a mail program: true once its greeting is answered.
+bool Greet(int fd, int gatewayPort) {
+    const sockaddr_in address = Loopback(gatewayPort);
+    return ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+           ReadUntil(fd, "220 Velmora ready\r\n") && SendAll(fd, "EHLO pc1\r\n") &&
+           ReadUntil(fd, "250 ok\r\n");
+}
+
 // A real server that authenticates every session and then neither reads nor answers any more: what the
 // gateway sends it fills the system's buffers and stays there.
 class StalledServer {
@@ -142,10 +150,7 @@ struct Abandoned {
 // takes and closes.
 void GiveUp(int gatewayPort, Abandoned how) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in address = Loopback(gatewayPort);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        ReadUntil(fd, "220 Velmora ready\r\n") && SendAll(fd, "EHLO pc1\r\n") &&
-        ReadUntil(fd, "250 ok\r\n")) {
+    if (Greet(fd, gatewayPort)) {
         const timeval patience{2, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
         const linger delivery{1, how.linger};
@@ -161,14 +166,16 @@ void GiveUp(int gatewayPort, Abandoned how) {
 
 class SessionEnd : public test::GatewayFixture, public ::testing::WithParamInterface<Abandoned> {};
 
-// Twenty mail programs give up on a server that stopped reading while the gateway, holding a full backlog
-// for that server, no longer reads from them: their ends (a close behind megabytes the gateway has not read
-// yet, or a reset) may never reach it, but the server that takes nothing frees them all the same. Every
-// session and descriptor is freed within the data-block limit, the log says why, and the next mail program
-// is served.
+// Twenty mail programs give up on a server that stopped reading and answering while the gateway, holding a
+// full backlog for that server, no longer reads from them: their ends (a close behind megabytes the gateway
+// has not read yet, or a reset) may never reach it, but the server that takes nothing and answers nothing
+// frees them all the same. Every session and descriptor is freed within the limits, the log says why, and
+// the next mail program is served.
 TEST_P(SessionEnd, MailProgramsThatGiveUpOnAStalledServerAreFreed) {
-    constexpr std::chrono::seconds kDataBlock{10};
-    makeGateway(OneLimit(&GatewayTimings::dataBlock, kDataBlock));
+    constexpr std::chrono::seconds kLimit{10};
+    GatewayTimings timings = test::AllLimits(kLimit);
+    timings.connect = kTimings.connect;
+    makeGateway(timings);
     StalledServer server;
     gateway->Port = server.port();
     ASSERT_EQ(startGateway(), "");
@@ -188,15 +195,19 @@ TEST_P(SessionEnd, MailProgramsThatGiveUpOnAStalledServerAreFreed) {
     ASSERT_TRUE(gone) << "the mail programs gave up";
     EXPECT_EQ(server.authenticated(), TMailGateway::kMaxClients);
 
-    const auto limitMs = std::chrono::duration_cast<std::chrono::milliseconds>(kDataBlock).count();
+    const auto limitMs = std::chrono::duration_cast<std::chrono::milliseconds>(kLimit).count();
     EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; },
                           static_cast<int>(limitMs) + test::kPatienceMs))
         << gateway->connectionCount() << " sessions left";
-    const Logged cut{true, SessionCore::CutReport("the SMTP server took no data for 10 seconds")};
-    EXPECT_TRUE(SpinUntil([&] {
-        return std::count(log.begin(), log.end(), cut) == TMailGateway::kMaxClients;
-    })) << std::count(log.begin(), log.end(), cut)
-        << " sessions cut for their server";
+    // What the server left undone: taking the data, or answering what it took.
+    const auto cuts = [&] {
+        return std::count_if(log.begin(), log.end(), [](const Logged& entry) {
+            return entry.text == SessionCore::CutReport("the SMTP server took no data for 10 seconds") ||
+                   entry.text == SessionCore::CutReport("no reply from the SMTP server within 10 seconds");
+        });
+    };
+    EXPECT_TRUE(SpinUntil([&] { return cuts() == TMailGateway::kMaxClients; }))
+        << cuts() << " sessions cut for their server";
     const auto gatewayDescriptors = [&] { return OpenDescriptors() - server.descriptors(); };
     EXPECT_TRUE(SpinUntil([&] { return gatewayDescriptors() <= before; }))
         << gatewayDescriptors() - before << " descriptors more than before";
@@ -212,18 +223,26 @@ INSTANTIATE_TEST_SUITE_P(Stalled, SessionEnd,
                                            Abandoned{"reset", 8'000'000, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A real server on a slow line: it answers in step but takes the message a little at a time, so the
-// gateway's backlog for it takes seconds to drain.
-class SlowServer {
+// A real server that answers in step, at a pace of its own: it may read a little at a time (pausing after
+// every read, with a small receive buffer) and take its time over the verdict on the message it is sent with
+// QUIT behind it. It notes whether its connection was still open when it gave the verdict.
+class PacedServer {
 public:
-    SlowServer() {
+    struct Pace {
+        std::chrono::milliseconds read{0};     // after every read
+        std::chrono::milliseconds verdict{0};  // before the verdict
+        int receiveBuffer = 0;                 // the system's, when not 0
+    };
+
+    explicit PacedServer(Pace pace) : pace_(pace), listener_(1, pace.receiveBuffer) {
         thread_ = std::thread([this] { serve(); });
     }
-    ~SlowServer() { ended(); }
+    ~PacedServer() { ended(); }
 
     int port() const { return listener_.port(); }
     // Its one session has ended.
     bool over() const { return over_; }
+    bool openAtTheVerdict() const { return openAtTheVerdict_; }
     // Everything that session was sent.
     const std::string& ended() {
         listener_.shutdown();
@@ -237,25 +256,33 @@ private:
         const int fd = listener_.accept();
         if (fd < 0)
             return;
-        // The line's pace: a tenth of a second for what one read takes.
+        std::size_t answered = 0;
         const auto answer = [&](const std::string& through, const std::string& reply) {
-            if (!ReceiveUntil(fd, received_, answered_, through, std::chrono::milliseconds(100)))
+            if (!ReceiveUntil(fd, received_, answered, through, pace_.read))
                 return false;
-            answered_ = received_.find(through, answered_) + through.size();
+            answered = received_.find(through, answered) + through.size();
             return SendAll(fd, reply);
         };
-        SendAll(fd, "220 slow ESMTP\r\n") && answer("\r\n", "250 AUTH PLAIN\r\n") &&
+        const auto verdict = [&] {
+            if (!ReceiveUntil(fd, received_, answered, "\r\n.\r\nQUIT\r\n", pace_.read))
+                return false;
+            std::this_thread::sleep_for(pace_.verdict);
+            char byte = 0;  // nothing more was sent: only the gateway's close would be there
+            openAtTheVerdict_ = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) != 0;
+            return SendAll(fd, "250 queued\r\n221 bye\r\n");
+        };
+        SendAll(fd, "220 paced ESMTP\r\n") && answer("\r\n", "250 AUTH PLAIN\r\n") &&
             answer("\r\n", "235 ok\r\n") && answer("\r\n", "250 ok\r\n") && answer("\r\n", "250 ok\r\n") &&
-            answer("\r\n", "354 go ahead\r\n") && answer("\r\n.\r\n", "250 queued\r\n") &&
-            answer("\r\n", "221 bye\r\n");
+            answer("\r\n", "354 go ahead\r\n") && verdict();
         ::close(fd);
         over_ = true;
     }
 
-    test::LoopbackListener listener_{1, 32 * 1024};
+    Pace pace_;
+    test::LoopbackListener listener_;
     std::string received_;
-    std::size_t answered_ = 0;
     std::atomic<bool> over_{false};
+    std::atomic<bool> openAtTheVerdict_{false};
     std::thread thread_;
 };
 
@@ -277,7 +304,8 @@ TEST_P(SlowDelivery, AnEndingSessionLastsWhileTheServerStillTakesItsMessage) {
     // The delivery lasts several times as long; the server, held up by a busy machine, may take nothing for
     // a second or two.
     makeGateway(OneLimit(&GatewayTimings::dataBlock, 5s));
-    SlowServer server;
+    // The line's pace: a tenth of a second for what one read takes.
+    PacedServer server({.read = 100ms, .receiveBuffer = 32 * 1024});
     gateway->Port = server.port();
     ASSERT_EQ(startGateway(), "");
 
@@ -292,10 +320,7 @@ TEST_P(SlowDelivery, AnEndingSessionLastsWhileTheServerStillTakesItsMessage) {
     std::string answers;
     std::thread program([&] {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const sockaddr_in address = Loopback(gateway->LocalPort);
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-            ReadUntil(fd, "220 Velmora ready\r\n") && SendAll(fd, "EHLO pc1\r\n") &&
-            ReadUntil(fd, "250 ok\r\n")) {
+        if (Greet(fd, gateway->LocalPort)) {
             if (GetParam().readsAnswers) {
                 if (SendAll(fd, message) && ::shutdown(fd, SHUT_WR) == 0)
                     ReceiveUntil(fd, answers, 0, "never sent");  // takes its answers until the gateway closes
@@ -482,59 +507,6 @@ TEST_F(UnansweredCommands, CommandsSentMeanwhileKeepNoReplysWait) {
     EXPECT_TRUE(SpinUntil([&] { return peer.waitDone(0ms); })) << "the server's connection closed";
 }
 
-// A server that answers in step but takes its time over the verdict on a message, as content checks do. It
-// notes whether its connection was still open when it gave the verdict.
-class SlowVerdictServer {
-public:
-    explicit SlowVerdictServer(std::chrono::milliseconds verdictTime) : verdictTime_(verdictTime) {
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~SlowVerdictServer() {
-        listener_.shutdown();
-        thread_.join();
-    }
-
-    int port() const { return listener_.port(); }
-    bool over() const { return over_; }
-    bool openAtTheVerdict() const { return openAtTheVerdict_; }
-    const std::string& received() const { return received_; }  // once over
-
-private:
-    void serve() {
-        const int fd = listener_.accept();
-        if (fd < 0)
-            return;
-        std::size_t answered = 0;
-        const auto answer = [&](const std::string& through, const std::string& reply) {
-            if (!ReceiveUntil(fd, received_, answered, through))
-                return false;
-            answered = received_.find(through, answered) + through.size();
-            return SendAll(fd, reply);
-        };
-        const auto verdict = [&] {
-            if (!ReceiveUntil(fd, received_, answered, "\r\n.\r\nQUIT\r\n"))
-                return false;
-            answered = received_.size();
-            std::this_thread::sleep_for(verdictTime_);
-            char byte = 0;
-            openAtTheVerdict_ = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) != 0;
-            return SendAll(fd, "250 queued\r\n221 bye\r\n");
-        };
-        SendAll(fd, "220 slow ESMTP\r\n") && answer("\r\n", "250 AUTH PLAIN\r\n") &&
-            answer("\r\n", "235 ok\r\n") && answer("\r\n", "250 ok\r\n") && answer("\r\n", "250 ok\r\n") &&
-            answer("\r\n", "354 go ahead\r\n") && verdict();
-        ::close(fd);
-        over_ = true;
-    }
-
-    std::chrono::milliseconds verdictTime_;
-    test::LoopbackListener listener_{1};
-    std::string received_;
-    std::atomic<bool> over_{false};
-    std::atomic<bool> openAtTheVerdict_{false};
-    std::thread thread_;
-};
-
 class SlowVerdict : public test::GatewayFixture, public ::testing::WithParamInterface<Stance> {};
 
 // The server takes longer over its verdict on a message than any other wait may last, but within the limit
@@ -545,7 +517,7 @@ TEST_P(SlowVerdict, TheSessionWaitsForTheVerdictWithinItsLimit) {
     timings.connect = kTimings.connect;
     timings.messageReply = kTimings.messageReply;
     makeGateway(timings);
-    SlowVerdictServer server(2 * kShortLimit);
+    PacedServer server({.verdict = 2 * kShortLimit});
     gateway->Port = server.port();
     ASSERT_EQ(startGateway(), "");
 
@@ -559,7 +531,7 @@ TEST_P(SlowVerdict, TheSessionWaitsForTheVerdictWithinItsLimit) {
         client.close();
     ASSERT_TRUE(SpinUntil([&] { return server.over(); })) << "the server's session ended";
     EXPECT_TRUE(server.openAtTheVerdict()) << "the gateway closed before the verdict";
-    EXPECT_TRUE(server.received().ends_with(".\r\nQUIT\r\n")) << server.received();
+    EXPECT_TRUE(server.ended().ends_with(".\r\nQUIT\r\n")) << server.ended();
     if (GetParam() != Stance::Gone) {
         ASSERT_TRUE(client.waitClosed());
         EXPECT_EQ(
@@ -623,10 +595,7 @@ TEST_F(NeverReads, AMailProgramThatTakesNothingHoldsNoSession) {
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
         const timeval tick{0, 200'000};
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tick, sizeof tick);
-        const sockaddr_in address = Loopback(gateway->LocalPort);
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-            ReadUntil(fd, "220 Velmora ready\r\n") && SendAll(fd, "EHLO pc1\r\n") &&
-            ReadUntil(fd, "250 ok\r\n") && SendAll(fd, "HELP\r\n")) {
+        if (Greet(fd, gateway->LocalPort) && SendAll(fd, "HELP\r\n")) {
             // Sends on until the gateway ends the connection: one line that never ends, which the server
             // answers never.
             const std::string more(4096, 'x');
