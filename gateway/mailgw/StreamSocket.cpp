@@ -13,6 +13,7 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -327,7 +328,7 @@ void StreamSocket::sendPending() {
     if (backlog)
         writeNotifier_->setEnabled(false);
     if (state_ == State::Closing) {
-        close();
+        finishClosing();
         return;
     }
     if (backlog)
@@ -361,7 +362,7 @@ void StreamSocket::disconnectFromHost() {
     if (state_ == State::Unconnected || state_ == State::Closing)
         return;
     if (bytesToWrite() == 0 || writeFailed_) {
-        close();
+        finishClosing();
         return;
     }
     if (state_ == State::Connecting) {
@@ -369,6 +370,25 @@ void StreamSocket::disconnectFromHost() {
         return;
     }
     state_ = State::Closing;
+}
+
+// Everything written has gone out. What the peer sent and nobody will read is taken off the connection first,
+// as far as it has arrived: the system resets a connection closed over unread bytes, and the peer may then
+// lose what was written to it last (a closing answer).
+void StreamSocket::finishClosing() {
+    int waiting = 0;
+    if (fd_ >= 0 && !inputEnded_ && ::ioctl(fd_, FIONREAD, &waiting) == 0) {
+        char sink[16 * 1024];
+        while (waiting > 0) {
+            const ssize_t n = ::recv(fd_, sink, std::min(sizeof sink, static_cast<std::size_t>(waiting)), 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            waiting -= static_cast<int>(n);
+        }
+    }
+    close();
 }
 
 void StreamSocket::abort() {

@@ -105,6 +105,7 @@ private:
     bool sendNow(std::string_view& bytes);
     void sendPending();
     void failWriting();
+    void finishClosing();
     void close();
 
     int fd_ = -1;

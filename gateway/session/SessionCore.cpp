@@ -325,6 +325,10 @@ void SessionCore::startHandshake(const std::string& heloLine) {
 }
 
 // ---- The server's side -------------------------------------------------------------------------------
+//
+// Where the server's connection ends, the mail program's side is settled (its answer queued, its close
+// asked for) before anything is reported: a report may let other events run, and a line the mail program
+// sends meanwhile must meet a session that has already decided, not a server that is merely gone.
 
 void SessionCore::serverData(std::string_view piece) {
     if (ended_ || !serverOpen() || serverEof_)
@@ -370,19 +374,14 @@ void SessionCore::finishServer() {
     const bool awaited = clientAwaitsServer();
     const bool farewell = answered && (replies_.lastCode() == "221" || replies_.lastCode() == "421");
     forgetServer();
-    io_.report(true, kDisconnected);
-    if (ended_ || !clientPresent()) {
-        settle();
-        return;
-    }
-    if (!answered || awaited) {
+    if (clientPresent() && (!answered || awaited)) {
         io_.sendToClient(kServerClosed);
         closeClient();
-    } else if (farewell) {
+    } else if (clientPresent() && farewell) {
         closeClient();
-    } else {
-        settle();
     }
+    io_.report(true, kDisconnected);
+    settle();
 }
 
 void SessionCore::serverFailed(std::string_view reason) {
@@ -391,34 +390,32 @@ void SessionCore::serverFailed(std::string_view reason) {
         return;
     }
     forgetServer();
+    const bool told = clientPresent();
+    if (told) {
+        io_.sendToClient(ConnectFailedReply(reason));
+        closeClient();
+    }
     io_.report(true, "Cannot connect to " + account_.Server + ":" + std::to_string(account_.Port) + ": " +
                          std::string(reason));
-    if (ended_ || !clientPresent()) {
+    if (told) {
+        io_.report(true, kDisconnected);
+    } else {
         settle();
-        return;
     }
-    io_.sendToClient(ConnectFailedReply(reason));
-    io_.report(true, kDisconnected);
-    closeClient();
 }
 
 void SessionCore::serverTimedOut(std::string_view reason) {
     if (ended_ || !serverOpen())
         return;
     forgetServer();
-    io_.report(true, CutReport(reason));
-    if (ended_)
-        return;
-    if (clientPresent())
-        io_.sendToClient(TimedOutReply(reason));
-    io_.report(true, kDisconnected);
-    if (ended_)
-        return;
     if (clientPresent()) {
+        io_.sendToClient(TimedOutReply(reason));
         closeClient();
-    } else {
-        settle();
     }
+    // The mail program's end may be reported between these two, while the first lets events run.
+    io_.report(true, CutReport(reason));
+    io_.report(true, kDisconnected);
+    settle();
 }
 
 namespace {
@@ -516,9 +513,11 @@ void SessionCore::handleServerPiece(const std::string& piece) {
 // with an answer of its own instead of the server's.
 void SessionCore::failHandshake() {
     forgetServer();
-    io_.sendToClient(kReplyTooLong);
+    if (clientPresent()) {
+        io_.sendToClient(kReplyTooLong);
+        closeClient();
+    }
     io_.report(true, kDisconnected);
-    closeClient();
 }
 
 void SessionCore::handleHandshakeReply(const std::string& reply, const std::string& code) {
@@ -559,10 +558,11 @@ void SessionCore::handleHandshakeReply(const std::string& reply, const std::stri
 void SessionCore::refusedGreeting(const std::string& reply) {
     forgetServer();
     io_.closeServer();
-    if (clientPresent())
+    if (clientPresent()) {
         io_.sendToClient(reply);
+        closeClient();
+    }
     io_.report(true, kDisconnected);
-    closeClient();
 }
 
 void SessionCore::sendAuthMessage(AuthMessage message) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SessionHarness.h"
@@ -475,6 +477,48 @@ TEST(SessionRelay, RefusedDataBeginsNoMessage) {
     accepted.core->serverData("250 2.1.0 Ok\r\n250 2.1.5 Ok\r\n354 go\r\n");
     accepted.core->clientData("QUIT\r\n");
     EXPECT_EQ(accepted.core->awaitedReply(), SessionWait::None);
+}
+
+// The server's connection ends and the mail program sends a line while that end is being reported (the log
+// writer lets other events run): the line meets a session that has already answered and is closing the mail
+// program, so the mail program still gets the answer that says why, and is closed, not cut.
+TEST(SessionRelay, LineWhileTheServersEndIsReported) {
+    const std::string reason = "no reply from the SMTP server within 5 minutes";
+    const struct {
+        const char* name;
+        bool relaying;
+        std::function<void(SessionCore&)> end;
+        std::string answer;
+    } cases[] = {
+        {"closed with an answer due", true, [](SessionCore& core) { core.serverClosed(); },
+         std::string(SessionCore::kServerClosed)},
+        {"kept waiting too long", true, [&](SessionCore& core) { core.serverTimedOut(reason); },
+         SessionCore::TimedOutReply(reason)},
+        {"not reached", false, [](SessionCore& core) { core.serverFailed("Connection refused"); },
+         SessionCore::ConnectFailedReply("Connection refused")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        if (c.relaying) {
+            h.relay();
+            h.core->clientData("MAIL FROM:<a@b.example>\r\n");
+        } else {
+            h.core->clientData("EHLO pc1\r\n");
+        }
+        const std::string sent = h.io.toServer;
+        bool nested = false;
+        h.io.onReport = [&](bool, const std::string&) {
+            if (!std::exchange(nested, true))
+                h.core->clientData("NOOP\r\n");
+        };
+        c.end(*h.core);
+        EXPECT_TRUE(nested);
+        EXPECT_TRUE(h.io.toClient.ends_with(c.answer)) << h.io.toClient;
+        EXPECT_EQ(h.io.closes, 1);
+        EXPECT_EQ(h.io.aborts, 0);
+        EXPECT_EQ(h.io.toServer, sent);
+    }
 }
 
 // What the server sent before it closed reaches the mail program before the close is reported.
