@@ -353,8 +353,8 @@ void TMailGWClient::cut(SessionWait wait) {
         const std::string reason = WaitRanOut(wait, timings_.limit(wait));
         wait_ = SessionWait::None;
         if (wait == SessionWait::ClientTakes) {
-            report(true, SessionCore::CutReport(reason));
             abortClient();  // its end follows as for any other
+            report(true, SessionCore::CutReport(reason));
             return;
         }
         dropServer();
