@@ -6,14 +6,12 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QHostAddress>
 #include <QHostInfo>
-#include <QMetaMethod>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -62,8 +60,6 @@ StreamSocket::~StreamSocket() {
     unwatch();
     if (fd_ >= 0)
         ::close(fd_);
-    if (hangUpFd_ >= 0)
-        ::close(hangUpFd_);
 }
 
 // The connection is made: Connected, or Closing when a close was asked for while connecting.
@@ -90,45 +86,12 @@ void StreamSocket::watch(int descriptor) {
 // A notifier may be delivering its own signal right now (the end of a stream is found while reading in
 // answer to it): it is switched off and kept until the socket goes.
 void StreamSocket::unwatch() {
-    for (std::unique_ptr<QSocketNotifier>* notifier : {&readNotifier_, &writeNotifier_, &hangUpNotifier_}) {
+    for (std::unique_ptr<QSocketNotifier>* notifier : {&readNotifier_, &writeNotifier_}) {
         if (*notifier) {
             (*notifier)->setEnabled(false);
             retired_.push_back(std::move(*notifier));
         }
     }
-}
-
-// The loop cannot wait for a hang-up alone on the connection itself, which stays readable while data waits:
-// it waits on an epoll set that holds the connection with only its hang-up and failure of interest.
-void StreamSocket::watchHangUp(bool on) {
-    if (!on) {
-        if (hangUpNotifier_)
-            hangUpNotifier_->setEnabled(false);
-        return;
-    }
-    if (!hangUpNotifier_) {
-        // A watch costs a descriptor: only a socket whose hang-up someone awaits is given one.
-        if (!isSignalConnected(QMetaMethod::fromSignal(&StreamSocket::hungUp)))
-            return;
-        if (hangUpFd_ < 0)
-            hangUpFd_ = ::epoll_create1(EPOLL_CLOEXEC);
-        epoll_event interest{};
-        interest.events = EPOLLRDHUP;  // failures and the full hang-up are always reported
-        if (hangUpFd_ < 0 || ::epoll_ctl(hangUpFd_, EPOLL_CTL_ADD, fd_, &interest) != 0)
-            return;  // the end is then noticed when reading resumes
-        hangUpNotifier_ = std::make_unique<QSocketNotifier>(hangUpFd_, QSocketNotifier::Read);
-        connect(hangUpNotifier_.get(), &QSocketNotifier::activated, this, &StreamSocket::hangUpSeen);
-    }
-    hangUpNotifier_->setEnabled(true);
-}
-
-void StreamSocket::hangUpSeen() {
-    epoll_event event{};
-    if (::epoll_wait(hangUpFd_, &event, 1, 0) <= 0)
-        return;
-    hangUpReported_ = true;
-    hangUpNotifier_->setEnabled(false);
-    emit hungUp();
 }
 
 // ---- Connecting -----------------------------------------------------------------------------------------
@@ -274,7 +237,6 @@ std::string_view StreamSocket::read() {
     for (;;) {
         const ssize_t n = ::recv(fd_, in_.data(), in_.size(), 0);
         if (n > 0) {
-            bytesRead_ += static_cast<std::uint64_t>(n);
             return std::string_view(in_.data(), static_cast<std::size_t>(n));
         }
         if (n < 0 && errno == EINTR)
@@ -320,11 +282,11 @@ void StreamSocket::write(std::string_view bytes) {
     }
 }
 
-std::uint64_t StreamSocket::bytesMoved() const {
+std::size_t StreamSocket::bytesUnacknowledged() const {
     int unacknowledged = 0;
     if (fd_ < 0 || ::ioctl(fd_, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged < 0)
-        unacknowledged = 0;
-    return bytesRead_ + bytesSent_ - std::min(bytesSent_, static_cast<std::uint64_t>(unacknowledged));
+        return 0;
+    return static_cast<std::size_t>(unacknowledged);
 }
 
 // Sends what the system takes without waiting and leaves the rest in `bytes`; false when the connection
@@ -366,7 +328,7 @@ void StreamSocket::sendPending() {
     if (backlog)
         writeNotifier_->setEnabled(false);
     if (state_ == State::Closing) {
-        close();
+        finishClosing();
         return;
     }
     if (backlog)
@@ -392,7 +354,6 @@ void StreamSocket::setReading(bool on) {
     const bool watchReading = on && open;
     if (readNotifier_ && readNotifier_->isEnabled() != watchReading)
         readNotifier_->setEnabled(watchReading);
-    watchHangUp(!on && open && !hangUpReported_);
 }
 
 // ---- Ends -----------------------------------------------------------------------------------------------
@@ -401,7 +362,7 @@ void StreamSocket::disconnectFromHost() {
     if (state_ == State::Unconnected || state_ == State::Closing)
         return;
     if (bytesToWrite() == 0 || writeFailed_) {
-        close();
+        finishClosing();
         return;
     }
     if (state_ == State::Connecting) {
@@ -409,6 +370,25 @@ void StreamSocket::disconnectFromHost() {
         return;
     }
     state_ = State::Closing;
+}
+
+// Everything written has gone out. What the peer sent and nobody will read is taken off the connection first,
+// as far as it has arrived: the system resets a connection closed over unread bytes, and the peer may then
+// lose what was written to it last (a closing answer).
+void StreamSocket::finishClosing() {
+    int waiting = 0;
+    if (fd_ >= 0 && !inputEnded_ && ::ioctl(fd_, FIONREAD, &waiting) == 0) {
+        char sink[16 * 1024];
+        while (waiting > 0) {
+            const ssize_t n = ::recv(fd_, sink, std::min(sizeof sink, static_cast<std::size_t>(waiting)), 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            waiting -= static_cast<int>(n);
+        }
+    }
+    close();
 }
 
 void StreamSocket::abort() {
@@ -427,9 +407,6 @@ void StreamSocket::close() {
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
-    if (hangUpFd_ >= 0)
-        ::close(hangUpFd_);
-    hangUpFd_ = -1;
     state_ = State::Unconnected;
     addresses_.clear();
     out_.clear();

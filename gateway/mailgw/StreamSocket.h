@@ -60,13 +60,15 @@ public:
     // Sends at once what the system takes; the rest goes out as the connection can take it, and
     // bytesWritten() says when all has gone.
     void write(std::string_view bytes);
+    // Written and not yet taken by the system.
     std::size_t bytesToWrite() const { return out_.size() - outSent_; }
-    // Everything read so far, and everything sent that the peer has acknowledged: it grows whenever the
-    // connection moves at all, however slowly, also while what was sent waits in the system.
-    std::uint64_t bytesMoved() const;
+    // Everything the system has taken of what was written, since the connection was made.
+    std::uint64_t bytesTaken() const { return bytesSent_; }
+    // Of what the system took, the bytes the peer has not acknowledged yet; 0 once the connection is over.
+    std::size_t bytesUnacknowledged() const;
 
-    // Whether readyRead() is given while data waits. While it is not, hungUp() tells when the peer ends its
-    // stream or the connection fails, however much waits unread before that end.
+    // Whether readyRead() is given while data waits. While it is not, what arrives waits in the system, the
+    // end of the stream behind it.
     void setReading(bool on);
 
     // Closes once everything written has gone out, also when asked while still connecting.
@@ -85,9 +87,6 @@ signals:
     // The peer has ended its stream and everything it sent has been read; writing goes on. Given once, from
     // the event loop.
     void endOfInput();
-    // While reading is paused: the peer has ended its stream, or the connection has failed, behind what
-    // still waits unread. Given once, from the event loop.
-    void hungUp();
     // The connection is over: both directions have ended, it failed, or it was closed here. Given once, from
     // the event loop, never from inside a call of the socket's own.
     void disconnected();
@@ -96,8 +95,6 @@ private:
     void adopt(int descriptor);
     void watch(int descriptor);
     void unwatch();
-    void watchHangUp(bool on);
-    void hangUpSeen();
     void lookedUp(const QHostInfo& info);
     void tryNextAddress();
     void startConnectTimer();
@@ -108,6 +105,7 @@ private:
     bool sendNow(std::string_view& bytes);
     void sendPending();
     void failWriting();
+    void finishClosing();
     void close();
 
     int fd_ = -1;
@@ -122,14 +120,7 @@ private:
     std::string in_;
     std::string out_;
     std::size_t outSent_ = 0;
-    std::uint64_t bytesRead_ = 0;
     std::uint64_t bytesSent_ = 0;
-
-    // The peer's end while reading is paused: an epoll set that holds the connection, watched for its
-    // hang-up only, made the first time reading pauses.
-    int hangUpFd_ = -1;
-    std::unique_ptr<QSocketNotifier> hangUpNotifier_;
-    bool hangUpReported_ = false;
 
     std::vector<std::string> addresses_;  // still to try, as text
     int port_ = 0;

@@ -15,6 +15,10 @@ namespace {
 // a fast mail program and a slow server cannot make memory grow without limit.
 constexpr std::size_t kHighWater = 1024 * 1024;
 
+bool Taking(SessionWait wait) {
+    return wait == SessionWait::ServerTakes || wait == SessionWait::ClientTakes;
+}
+
 }  // namespace
 
 TMailGWClient::TMailGWClient(TMailGateway& gateway, StreamSocket* client, GatewayAccount account,
@@ -23,16 +27,13 @@ TMailGWClient::TMailGWClient(TMailGateway& gateway, StreamSocket* client, Gatewa
       gateway_(&gateway),
       client_(client),
       core_(std::move(account), std::move(settings), *this),
-      connectTimeout_(timings.connect) {
-    lingerTimer_.setSingleShot(true);
-    lingerTimer_.setInterval(timings.linger);
-    connect(&lingerTimer_, &QTimer::timeout, this, &TMailGWClient::lingerExpired);
+      timings_(timings) {
+    waitTimer_.setSingleShot(true);
+    connect(&waitTimer_, &QTimer::timeout, this, &TMailGWClient::waitExpired);
     client_->setParent(this);
     client_->setReading(false);  // until the filter has decided
     connect(client_, &StreamSocket::readyRead, this, &TMailGWClient::readClient);
     connect(client_, &StreamSocket::endOfInput, this, &TMailGWClient::clientInputEnded);
-    // The mail program went while its reading was paused: what it sent last may never be taken.
-    connect(client_, &StreamSocket::hungUp, this, &TMailGWClient::linger);
     connect(client_, &StreamSocket::disconnected, this, &TMailGWClient::queueClientGone);
     // The mail program took what waited for it: the server's side may go on.
     connect(client_, &StreamSocket::bytesWritten, this, [this] { guarded(false, [] {}); });
@@ -45,7 +46,8 @@ TMailGWClient::~TMailGWClient() {
 
 // A failure inside the handling of the mail program's data cuts that connection; one on the server's side is
 // dropped and the connection stays, as the user's mail program would rather wait than lose its session.
-// When the outermost handler returns, what it sent goes out and the flow control looks again.
+// When the outermost handler returns, what it sent goes out, and the flow control and the time limits look
+// again.
 template <typename Work>
 void TMailGWClient::guarded(bool clientSide, Work&& work) {
     LifetimeGuard::Scope scope(lifetime_);
@@ -53,13 +55,14 @@ void TMailGWClient::guarded(bool clientSide, Work&& work) {
     try {
         work();
     } catch (...) {
-        if (clientSide && !clientGone_)
+        if (clientSide && link_ != ClientLink::Gone)
             abortClient();
     }
     if (--handlers_ == 0) {
         flushWrites();
         settle();
         updateFlow();
+        judgeOrUpdateWait();
     }
 }
 
@@ -71,25 +74,26 @@ void TMailGWClient::admit(std::string_view banner) {
 
 void TMailGWClient::refuse(std::string_view text) {
     admission_ = Admission::Refused;
-    closing_ = true;
+    link_ = ClientLink::Closing;
     sendToClient(text);
     client_->disconnectFromHost();
+    updateWait();
 }
 
 void TMailGWClient::close() {
-    if (clientGone_)
+    if (link_ == ClientLink::Gone)
         return;
     flushWrites();
-    closing_ = true;
+    link_ = ClientLink::Closing;
     client_->disconnectFromHost();
-    linger();  // a mail program that takes nothing more would hold the close for ever
+    if (handlers_ == 0)
+        updateWait();
 }
 
 void TMailGWClient::detach() {
     gateway_ = nullptr;
-    clientGone_ = true;
-    ended_ = true;
-    lingerTimer_.stop();
+    link_ = ClientLink::Gone;
+    waitTimer_.stop();
     ++serverGeneration_;
     disconnect(client_, nullptr, this, nullptr);
     client_->abort();
@@ -104,8 +108,10 @@ void TMailGWClient::detach() {
 
 void TMailGWClient::readClient() {
     guarded(true, [this] {
-        if (admission_ != Admission::Admitted || clientGone_) {
-            client_->read();  // served nothing; read only to notice its end
+        // A mail program that is refused or being closed is served nothing more: it is read only to notice
+        // its end, and what it keeps sending holds nothing.
+        if (admission_ != Admission::Admitted || link_ != ClientLink::Open) {
+            client_->read();
             return;
         }
         if (clientBacklog() > kHighWater) {
@@ -121,9 +127,8 @@ void TMailGWClient::readClient() {
 // The mail program sends nothing more; the session goes on while it waits for answers.
 void TMailGWClient::clientInputEnded() {
     guarded(true, [this] {
-        if (admission_ != Admission::Admitted || clientGone_)
+        if (admission_ != Admission::Admitted || link_ == ClientLink::Gone)
             return;
-        linger();
         core_.clientInputEnded();
     });
 }
@@ -132,7 +137,7 @@ void TMailGWClient::readServer() {
     guarded(false, [this] {
         if (server_ == nullptr)
             return;
-        if (ended_) {
+        if (core_.ended()) {
             server_->read();  // nobody to tell: the server connection only finishes its sending
             return;
         }
@@ -158,9 +163,9 @@ std::size_t TMailGWClient::serverBacklog() const {
 // control holds its peer) until the other side has taken it.
 void TMailGWClient::updateFlow() {
     if (admission_ != Admission::Pending)
-        client_->setReading(clientGone_ || clientBacklog() <= kHighWater);
+        client_->setReading(link_ == ClientLink::Gone || clientBacklog() <= kHighWater);
     if (server_ != nullptr)
-        server_->setReading(ended_ || serverBacklog() <= kHighWater);
+        server_->setReading(core_.ended() || serverBacklog() <= kHighWater);
 }
 
 // What a handler sends goes out when the outermost handler returns, in one write per side: the data log lets
@@ -191,12 +196,14 @@ void TMailGWClient::flushWrites() {
 
 void TMailGWClient::connectServer(const std::string& host, int port) {
     dropServer();
-    if (clientGone_)
+    if (link_ == ClientLink::Gone)
         return;
     const unsigned long generation = ++serverGeneration_;
     server_ = new StreamSocket(this);
-    server_->setConnectTimeout(connectTimeout_);
+    server_->setConnectTimeout(timings_.connect);
     connect(server_, &StreamSocket::readyRead, this, &TMailGWClient::readServer);
+    // The connection is made: the wait for the greeting begins.
+    connect(server_, &StreamSocket::connected, this, [this] { guarded(false, [] {}); });
     // The server's end of its stream is the end of its connection: it answers nothing more.
     connect(server_, &StreamSocket::endOfInput, this, [this, generation] { queueServerGone(generation); });
     connect(server_, &StreamSocket::disconnected, this, [this, generation] { queueServerGone(generation); });
@@ -209,6 +216,11 @@ void TMailGWClient::closeServer() {
     flushWrites();
     if (server_ != nullptr)
         server_->disconnectFromHost();
+}
+
+bool TMailGWClient::serverConnected() const {
+    return server_ != nullptr && (server_->state() == StreamSocket::State::Connected ||
+                                  server_->state() == StreamSocket::State::Closing);
 }
 
 void TMailGWClient::queueServerGone(unsigned long generation) {
@@ -224,10 +236,6 @@ void TMailGWClient::serverGone(unsigned long generation) {
             return;
         const std::string failure = server_->connectFailure();
         dropServer();
-        if (ended_) {
-            lifetime_.releaseOwner();  // it has delivered what the mail program sent last
-            return;
-        }
         if (failure.empty()) {
             core_.serverClosed();
         } else {
@@ -249,79 +257,142 @@ void TMailGWClient::dropServer() {
     toServer_.clear();
 }
 
-// The mail program has gone. What it sent last (the end of its message, its QUIT) may still wait to be
-// written to the server: the connection is closed once that is delivered, or once it has taken nothing for
-// the linger time, and the session is freed with it.
-void TMailGWClient::closeServerGracefully() {
-    flushWrites();
-    const bool open = server_ != nullptr && (server_->state() == StreamSocket::State::Connected ||
-                                             server_->state() == StreamSocket::State::Closing);
-    if (!open) {
-        dropServer();
-        lifetime_.releaseOwner();
+// ---- Time limits -----------------------------------------------------------------------------------------
+
+// The one wait that holds the session now. A server whose answers wait for the mail program to take what
+// came before them is not read, and may take nothing itself until it is: the session waits for the mail
+// program. Otherwise data the server is to take comes before any reply, since it answers what it has read.
+SessionWait TMailGWClient::currentWait() const {
+    if (lifetime_.ownerReleased())
+        return SessionWait::None;
+    if (link_ != ClientLink::Gone && admission_ == Admission::Admitted && serverBacklog() > kHighWater)
+        return SessionWait::ClientTakes;
+    if (serverConnected() && server_->bytesToWrite() > 0)
+        return SessionWait::ServerTakes;
+    if (serverConnected() && server_->state() == StreamSocket::State::Connected) {
+        if (const SessionWait reply = core_.awaitedReply(); reply != SessionWait::None)
+            return reply;
+    }
+    if (link_ == ClientLink::Closing && client_->bytesToWrite() > 0)
+        return SessionWait::ClientTakes;
+    return SessionWait::None;
+}
+
+// A wait begins when the session starts waiting for something else, and again with each reply the server
+// gives; what the mail program sends meanwhile begins none.
+void TMailGWClient::updateWait() {
+    const SessionWait wait = currentWait();
+    if (wait == SessionWait::None) {
+        wait_ = SessionWait::None;
+        waitTimer_.stop();
         return;
     }
-    server_->disconnectFromHost();
-    linger();
-}
-
-void TMailGWClient::linger() {
-    movedWhenLingering_ = bytesMoved();
-    lingerTimer_.start();
-}
-
-// Counted by the sockets, as the peers take the bytes: a slow server may take a backlog for longer than the
-// linger time without any event here, and that delivery is still under way.
-std::uint64_t TMailGWClient::bytesMoved() const {
-    return client_->bytesMoved() + (server_ != nullptr ? server_->bytesMoved() : 0);
-}
-
-// Nothing has moved for the linger time since the session began to end: what is left would never go. A
-// session whose own handler is still at work further up the stack (handing out what it read, the data log
-// letting other events run at every line) is not waiting for its peers.
-void TMailGWClient::lingerExpired() {
-    if (handlers_ > 0 || bytesMoved() != movedWhenLingering_) {
-        linger();
+    const unsigned long replies = core_.serverReplies();
+    if (wait == wait_ && replies == waitReplies_ && waitTimer_.isActive())
         return;
-    }
-    guarded(false, [this] {
-        dropServer();
-        if (ended_) {
-            lifetime_.releaseOwner();
+    wait_ = wait;
+    waitReplies_ = replies;
+    startWait();
+}
+
+// A limit that ran out while a handler was at work is judged now, unless that handler ended the wait (it
+// held the very answer waited for, say) or began another.
+void TMailGWClient::judgeOrUpdateWait() {
+    if (expiryDue_) {
+        expiryDue_ = false;
+        if (wait_ != SessionWait::None && currentWait() == wait_ && core_.serverReplies() == waitReplies_) {
+            waitExpired();
             return;
         }
-        abortClient();  // its end follows as for any other
+    }
+    updateWait();
+}
+
+void TMailGWClient::startWait() {
+    expiryDue_ = false;
+    waitProgress_ = progressOf(wait_);
+    waitTimer_.start(timings_.limit(wait_));
+}
+
+TMailGWClient::Progress TMailGWClient::progressOf(SessionWait wait) const {
+    const StreamSocket* socket = wait == SessionWait::ClientTakes ? client_ : server_;
+    if (socket == nullptr)
+        return {};
+    return {socket->bytesTaken(), socket->bytesUnacknowledged()};
+}
+
+// A limit ran out. A peer that took some of what waits for it, however little, has kept within it, and the
+// next block's time begins. The data before an awaited reply may have been going out of the system's buffer,
+// slowly, as the wait began: the wait for the reply begins again once it has gone. What was written since
+// (a further command) answers nothing, and keeps no reply's wait. Otherwise the session ends.
+void TMailGWClient::waitExpired() {
+    if (lifetime_.ownerReleased() || wait_ == SessionWait::None)
+        return;
+    // A handler of this session is at work further up the stack (the data log lets other events run at every
+    // line): what it holds may be the very answer waited for, so the wait is judged once it has returned.
+    if (handlers_ > 0) {
+        expiryDue_ = true;
+        return;
+    }
+    const Progress now = progressOf(wait_);
+    if (now != waitProgress_ && (Taking(wait_) || waitProgress_.unacknowledged > 0)) {
+        if (!Taking(wait_) && now.unacknowledged > 0)
+            wait_ = SessionWait::ServerTakes;
+        startWait();
+        return;
+    }
+    if (wait_ == SessionWait::ServerTakes && now.unacknowledged == 0 && currentWait() != wait_) {
+        updateWait();  // all of it went just before the check: what comes after it is waited for now
+        return;
+    }
+    cut(wait_);
+}
+
+void TMailGWClient::cut(SessionWait wait) {
+    guarded(false, [this, wait] {
+        const std::string reason = WaitRanOut(wait, timings_.limit(wait));
+        wait_ = SessionWait::None;
+        if (wait == SessionWait::ClientTakes) {
+            abortClient();  // its end follows as for any other
+            report(true, SessionCore::CutReport(reason));
+            return;
+        }
+        dropServer();
+        core_.serverTimedOut(reason);
     });
 }
 
 // ---- Ends ------------------------------------------------------------------------------------------------
 
 void TMailGWClient::queueClientGone() {
-    if (clientGoneQueued_ || clientGone_)
+    if (clientGoneQueued_ || link_ == ClientLink::Gone)
         return;
     clientGoneQueued_ = true;
     QMetaObject::invokeMethod(this, &TMailGWClient::clientGone, Qt::QueuedConnection);
 }
 
 // Every line the mail program sent has been read before its connection is reported over; a handler further
-// up the stack may still be handing them out, so the session ends (settle) once none is.
+// up the stack may still be handing them out, and the server may still owe answers to them, so the core
+// says when the session ends.
 void TMailGWClient::clientGone() {
     guarded(false, [this] {
         clientGoneQueued_ = false;
-        if (clientGone_ || client_->state() != StreamSocket::State::Unconnected)
+        if (link_ == ClientLink::Gone || client_->state() != StreamSocket::State::Unconnected)
             return;
-        clientGone_ = true;
+        link_ = ClientLink::Gone;
         core_.clientClosed();
     });
 }
 
-// When the mail program's connection is over and the session core has handed out all it read, the server
-// connection is closed once it has taken all of it.
+// Once the mail program's connection is over and the core is done, the session is freed; a server connection
+// the core let go of first finishes taking what was sent to it, within the limit for that.
 void TMailGWClient::settle() {
-    if (ended_ || !clientGone_ || !core_.ended())
+    if (link_ != ClientLink::Gone || !core_.ended() || lifetime_.ownerReleased())
         return;
-    ended_ = true;
-    closeServerGracefully();
+    if (server_ != nullptr && server_->state() == StreamSocket::State::Closing)
+        return;  // its end comes back through serverGone
+    dropServer();
+    lifetime_.releaseOwner();
 }
 
 void TMailGWClient::abortClient() {

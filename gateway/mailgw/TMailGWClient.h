@@ -17,18 +17,18 @@ namespace korvane {
 class StreamSocket;
 class TMailGateway;
 
-// One mail program's connection to a gateway, bound to its sockets: the session core decides, this class
-// moves the bytes.
+// One mail program's connection to a gateway, bound to its sockets: the session core decides what is sent
+// and when a side ends, this class moves the bytes and keeps the time limits.
 //
 // Socket events and the data log may run other events in the middle of a handler (the log writer lets
 // pending window messages run), so ends are queued, and the session, its sockets and the object itself are
 // freed by its lifetime guard only.
 //
-// The end of the mail program's stream ends only its input: the session goes on until it has every answer
-// it waits for. The session ends once the mail program's connection is over and every line it sent has been
-// handled; the server connection then only finishes taking what was sent to it. From the moment the mail
-// program's side begins to end (its stream ends, it hangs up, its connection is closed), a session in which
-// nothing moves for the linger time is cut.
+// The session lasts while its server owes an answer to what the mail program sent, whether or not the mail
+// program is still there, and ends once both sides are done. What it waits for has a limit of its own
+// (GatewayTimings): the server's greeting and each reply, and each block of data a peer is to take from it;
+// a peer that keeps within them keeps the session, however slowly it goes, and one that passes a limit ends
+// the session, which then says why.
 class TMailGWClient final : public QObject, private SessionIo {
     Q_OBJECT
 
@@ -50,13 +50,22 @@ public:
     // freed at once unless one of its handlers is on the stack.
     void detach();
 
-    bool online() const { return !closing_ && !clientGone_ && core_.online(); }
+    bool online() const { return link_ == ClientLink::Open && core_.online(); }
     // Admitted and still connected: one of the gateway's served clients.
-    bool served() const { return admission_ == Admission::Admitted && !closing_ && !clientGone_; }
-    bool connected() const { return !clientGone_; }
+    bool served() const { return admission_ == Admission::Admitted && link_ == ClientLink::Open; }
+    bool connected() const { return link_ != ClientLink::Gone; }
 
 private:
     enum class Admission { Pending, Admitted, Refused };
+    // The mail program's connection as this side sees it end.
+    enum class ClientLink { Open, Closing, Gone };
+    // How far a connection has taken what was written to it: what the system took, and what of that the peer
+    // has yet to acknowledge. Either changes as the peer takes more, however slowly it reads.
+    struct Progress {
+        std::uint64_t taken = 0;
+        std::size_t unacknowledged = 0;
+        bool operator==(const Progress&) const = default;
+    };
 
     // SessionIo
     void sendToClient(std::string_view bytes) override;
@@ -82,11 +91,17 @@ private:
     void updateFlow();
     std::size_t clientBacklog() const;
     std::size_t serverBacklog() const;
+    bool serverConnected() const;
     void dropServer();
-    void closeServerGracefully();
-    void linger();
-    std::uint64_t bytesMoved() const;
-    void lingerExpired();
+
+    SessionWait currentWait() const;
+    void updateWait();
+    void judgeOrUpdateWait();
+    void startWait();
+    void waitExpired();
+    Progress progressOf(SessionWait wait) const;
+    void cut(SessionWait wait);
+
     template <typename Work>
     void guarded(bool clientSide, Work&& work);
 
@@ -96,17 +111,20 @@ private:
     StreamSocket* server_ = nullptr;
     unsigned long serverGeneration_ = 0;
     SessionCore core_;
-    std::chrono::milliseconds connectTimeout_;
-    QTimer lingerTimer_;
-    std::uint64_t movedWhenLingering_ = 0;
+    GatewayTimings timings_;
     Admission admission_ = Admission::Pending;
-    bool closing_ = false;     // the mail program's connection is asked to close
-    bool clientGone_ = false;  // the mail program's connection is over
-    bool ended_ = false;       // the session has ended; the server connection finishes its sending
+    ClientLink link_ = ClientLink::Open;
     bool clientGoneQueued_ = false;
     int handlers_ = 0;  // handlers of this session on the stack
     std::string toClient_;
     std::string toServer_;
+
+    // The one wait whose limit runs: what it is, and where it stood when it began.
+    QTimer waitTimer_;
+    SessionWait wait_ = SessionWait::None;
+    unsigned long waitReplies_ = 0;
+    Progress waitProgress_;
+    bool expiryDue_ = false;  // its limit ran out while a handler was at work
 };
 
 }  // namespace korvane

@@ -44,100 +44,121 @@ SessionCore::SessionCore(GatewayAccount account, SessionSettings settings, Sessi
 // ---- The mail program's side -------------------------------------------------------------------------
 
 void SessionCore::clientData(std::string_view bytes) {
-    if (ended_ || inputEnded_ || aborted_ || closingClient_)
+    if (ended_ || client_ != ClientEnd::Open)
         return;
     splitter_.append(bytes);
     if (handlingClient_)
         return;
     handleClientLines();
-    afterClientLines();
+    settle();
 }
 
 void SessionCore::clientInputEnded() {
-    clientEnded(false);
-}
-
-void SessionCore::clientClosed() {
-    clientEnded(true);
-}
-
-// The end of the mail program's stream, or of its whole connection (`gone`).
-void SessionCore::clientEnded(bool gone) {
-    if (ended_ || (gone ? clientGone_ : inputEnded_))
+    if (ended_ || client_ != ClientEnd::Open)
         return;
-    inputEnded_ = true;
-    clientGone_ = clientGone_ || gone;
+    client_ = ClientEnd::InputEnded;
     if (handlingClient_)
         return;  // the line being handled, and those queued behind it, go first
     handleClientLines();
-    afterClientLines();
+    settle();
+}
+
+void SessionCore::clientClosed() {
+    if (ended_ || client_ == ClientEnd::Left || client_ == ClientEnd::Gone)
+        return;
+    if (client_ == ClientEnd::Closing) {
+        clientOver();  // nothing of it was to be handled any more
+    } else {
+        client_ = ClientEnd::Left;
+        if (handlingClient_)
+            return;
+        handleClientLines();
+    }
+    settle();
 }
 
 // Hands out every queued line, also those that arrive meanwhile, in order, until the connection is closed.
 void SessionCore::handleClientLines() {
     Busy busy(handlingClient_);
-    while (!ended_ && !aborted_ && !closingClient_) {
+    while (!ended_ && clientLinesHandled()) {
         std::optional<LinePiece> piece = splitter_.next();
         if (!piece)
             break;
         handleClientPiece(*piece);
     }
     // A last line without its line end still belongs to the server once the session relays.
-    if (inputEnded_ && relaying_ && !ended_ && !aborted_ && !closingClient_) {
+    if (!ended_ && relaying_ && (client_ == ClientEnd::InputEnded || client_ == ClientEnd::Left)) {
         if (std::optional<LinePiece> rest = splitter_.takeRest())
             handleClientPiece(*rest);
     }
 }
 
-// What an end of the mail program's side that came in the middle of a line asked for is done once the
-// queue is handled.
-void SessionCore::afterClientLines() {
-    if (clientGone_) {
-        finishClient();
-    } else {
-        settleInputEnd();
+// What the ends of the two sides leave of the session, once no line of the mail program is being handled.
+void SessionCore::settle() {
+    if (ended_ || handlingClient_)
+        return;
+    switch (client_) {
+        case ClientEnd::Open:
+        case ClientEnd::Closing:
+            return;
+        case ClientEnd::InputEnded:
+            // It gets what it still waits for, and then its connection is closed; the server's goes first,
+            // as after QUIT.
+            if (awaitingPassword_ || serverOwes())
+                return;
+            endServer(true);
+            closeClient();
+            return;
+        case ClientEnd::Left:
+            clientOver();
+            // As it went, its server owed it nothing: the server connection goes with it, as its part of
+            // the session's end.
+            if (!serverOwes()) {
+                endServer(false);
+                ended_ = true;
+            }
+            return;
+        case ClientEnd::Gone:
+            // The session has outlived its mail program while the server owed an answer to what it sent.
+            if (serverOwes())
+                return;
+            endServer(true);
+            ended_ = true;
+            return;
     }
 }
 
-void SessionCore::finishClient() {
-    if (ended_)
-        return;
-    ended_ = true;
-    online_ = false;
+// The mail program's connection is over and everything it sent has been handled.
+void SessionCore::clientOver() {
+    client_ = ClientEnd::Gone;
     inAttachment_ = false;
     awaitingPassword_ = false;
     WipeSecret(typedPassword_);
-    serverQueue_.clear();
-    pendingServer_ = 0;
     io_.report(true, kDisconnected);
 }
 
-// A mail program that sends nothing more gets what it still waits for, and then its connection is closed:
-// the server's connection goes first, as after QUIT.
-void SessionCore::settleInputEnd() {
-    if (!inputEnded_ || handlingClient_ || ended_ || aborted_ || closingClient_)
-        return;
-    if (serverOpen_ && repliesDue())
-        return;
-    if (serverOpen_) {
-        forgetServer();
-        io_.closeServer();
-        io_.report(true, kDisconnected);
-    }
-    closeClient();
-}
-
-// The server still owes the mail program an answer: to its greeting (the answer to the AUTH exchange) or to
-// a command it relayed.
-bool SessionCore::repliesDue() const {
-    return !passThrough_ || commandsRelayed_ > repliesRelayed_;
+// The server still owes an answer: to the mail program's greeting while it is there to get it, or to what
+// was relayed, whoever is left to get it.
+bool SessionCore::serverOwes() const {
+    if (!serverOpen())
+        return false;
+    if (!passThrough_)
+        return clientPresent();
+    return !due_.empty();
 }
 
 void SessionCore::closeClient() {
-    if (closingClient_)
+    if (!clientPresent())
         return;
-    closingClient_ = true;
+    client_ = ClientEnd::Closing;
     io_.closeClient();
+}
+
+void SessionCore::abortClient() {
+    if (!clientPresent())
+        return;
+    client_ = ClientEnd::Closing;
+    io_.abortClient();
 }
 
 SessionCore::LineRole SessionCore::roleOf(const LinePiece& piece) {
@@ -180,14 +201,13 @@ void SessionCore::handleClientPiece(const LinePiece& piece) {
             reportClientLine(line);
             break;
     }
-    if (ended_ || aborted_)
+    if (ended_ || !clientLinesHandled())
         return;
 
     if (relaying_) {
-        if (!serverOpen_) {
+        if (!serverOpen()) {
             // The server has gone: the mail program learns it by losing its connection, as on a failed send.
-            aborted_ = true;
-            io_.abortClient();
+            abortClient();
             return;
         }
         io_.sendToServer(line);
@@ -195,8 +215,8 @@ void SessionCore::handleClientPiece(const LinePiece& piece) {
         return;
     }
 
-    if (!piece.startsLine)
-        return;  // the rest of an over-long line, answered at its start
+    if (!piece.startsLine || !clientPresent())
+        return;  // the rest of an over-long line, answered at its start; or nobody left to answer
     if (!piece.endsLine || !IsGreetingCommand(line)) {
         io_.sendToClient(kSyntaxError);
         return;
@@ -205,13 +225,16 @@ void SessionCore::handleClientPiece(const LinePiece& piece) {
 }
 
 void SessionCore::followMessage(const LinePiece& piece, LineRole role) {
-    if (role != LineRole::Content && piece.startsLine)
-        ++commandsRelayed_;
+    const bool wholeDataCommand =
+        role == LineRole::Command && piece.wholeLine() && IsDataCommand(piece.bytes);
+    // The server answers a command once its line has ended; a last line that never ends is answered by none.
+    if (role != LineRole::Content && piece.endsLine)
+        due_.push_back(wholeDataCommand ? SessionWait::DataReply : SessionWait::Reply);
     if (!piece.wholeLine())
         return;  // an over-long line is never a command, an empty line or the end mark
     switch (role) {
         case LineRole::Command:
-            if (IsDataCommand(piece.bytes))
+            if (wholeDataCommand)
                 message_ = MessagePart::Header;
             break;
         case LineRole::AuthCommand:
@@ -223,7 +246,7 @@ void SessionCore::followMessage(const LinePiece& piece, LineRole role) {
         case LineRole::Content:
             if (piece.bytes == ".\r\n") {
                 message_ = MessagePart::Commands;
-                ++commandsRelayed_;  // the message, which the server answers
+                due_.push_back(SessionWait::MessageReply);
             } else if (message_ == MessagePart::Header && piece.bytes == "\r\n") {
                 message_ = MessagePart::Body;
             }
@@ -257,8 +280,10 @@ void SessionCore::greeting(std::string_view line) {
     io_.askPassword({account_.Name, account_.Server, account_.Username});
 }
 
+// A mail program that ended its stream still waits for the answer to its greeting, with the prompt open as
+// without it.
 void SessionCore::passwordEntered(std::optional<std::string> password) {
-    if (ended_ || aborted_ || closingClient_ || !awaitingPassword_ || relaying_) {
+    if (ended_ || !clientPresent() || !awaitingPassword_ || relaying_) {
         if (password)
             WipeSecret(*password);
         awaitingPassword_ = false;
@@ -267,19 +292,18 @@ void SessionCore::passwordEntered(std::optional<std::string> password) {
     awaitingPassword_ = false;
     if (!password) {
         io_.sendToClient(kPromptFailed);
-        return;
+    } else {
+        WipeSecret(typedPassword_);
+        typedPassword_ = std::move(*password);
+        WipeSecret(*password);
+        startHandshake(pendingHelo_);
     }
-    WipeSecret(typedPassword_);
-    typedPassword_ = std::move(*password);
-    WipeSecret(*password);
-    startHandshake(pendingHelo_);
+    settle();
 }
 
 void SessionCore::startHandshake(const std::string& heloLine) {
     ++generation_;
     heloLine_ = account_.UseEHLO ? ReplaceHeloCommand(heloLine) : heloLine;
-    greetingSeen_ = false;
-    online_ = false;
     inAttachment_ = false;
     auth_ = AuthExchange(account_.Login, account_.Username);
     authPhase_ = AuthPhase::AwaitingHeloReply;
@@ -288,21 +312,26 @@ void SessionCore::startHandshake(const std::string& heloLine) {
     handshake_.clear();
     handshakeScanned_ = 0;
     replies_ = ReplyScanner();
+    due_.clear();
     serverQueue_.clear();
     pendingServer_ = 0;
     if (account_.Server.empty()) {
-        serverOpen_ = false;
+        server_ = ServerLink::None;
         io_.stopGateway();
         return;
     }
-    serverOpen_ = true;
+    server_ = ServerLink::Connecting;
     io_.connectServer(account_.Server, account_.Port);
 }
 
 // ---- The server's side -------------------------------------------------------------------------------
+//
+// Where the server's connection ends, the mail program's side is settled (its answer queued, its close
+// asked for) before anything is reported: a report may let other events run, and a line the mail program
+// sends meanwhile must meet a session that has already decided, not a server that is merely gone.
 
 void SessionCore::serverData(std::string_view piece) {
-    if (ended_ || !serverOpen_ || serverEof_)
+    if (ended_ || !serverOpen() || serverEof_)
         return;
     serverQueue_.emplace_back(piece);
     pendingServer_ += piece.size();
@@ -320,12 +349,12 @@ void SessionCore::serverData(std::string_view piece) {
     if (serverEof_) {
         finishServer();
     } else {
-        settleInputEnd();
+        settle();
     }
 }
 
 void SessionCore::serverClosed() {
-    if (ended_ || !serverOpen_ || serverEof_)
+    if (ended_ || !serverOpen() || serverEof_)
         return;
     serverEof_ = true;
     if (handlingServer_)
@@ -333,51 +362,100 @@ void SessionCore::serverClosed() {
     finishServer();
 }
 
+// The server has ended its connection. Whatever the mail program is left waiting for, it learns of the end:
+// before its greeting is answered or with an answer or a message due, from the gateway's 421; after the
+// server's own farewell (221, 421), by its connection closing. One that has all its answers keeps its
+// connection until it closes it or sends its next line.
 void SessionCore::finishServer() {
     serverEof_ = false;
-    if (ended_ || !serverOpen_)
+    if (ended_ || !serverOpen())
         return;
+    const bool answered = passThrough_;
     const bool awaited = clientAwaitsServer();
+    const bool farewell = answered && (replies_.lastCode() == "221" || replies_.lastCode() == "421");
     forgetServer();
-    io_.report(true, kDisconnected);
-    // A mail program in the middle of a message or waiting for an answer would wait for ever; one that has
-    // its answers (after QUIT, say) ends the session itself, unless it has ended its stream already.
-    if (awaited && !ended_ && !aborted_) {
+    if (clientPresent() && (!answered || awaited)) {
+        io_.sendToClient(kServerClosed);
         closeClient();
-    } else {
-        settleInputEnd();
+    } else if (clientPresent() && farewell) {
+        closeClient();
     }
+    io_.report(true, kDisconnected);
+    settle();
 }
 
 void SessionCore::serverFailed(std::string_view reason) {
-    if (ended_ || !serverOpen_ || greetingSeen_) {
+    if (ended_ || server_ != ServerLink::Connecting) {
         serverClosed();  // it was made after all; its end is an end like any other
         return;
     }
     forgetServer();
+    const bool told = clientPresent();
+    if (told) {
+        io_.sendToClient(ConnectFailedReply(reason));
+        closeClient();
+    }
     io_.report(true, "Cannot connect to " + account_.Server + ":" + std::to_string(account_.Port) + ": " +
                          std::string(reason));
-    if (ended_ || aborted_)
-        return;
-    io_.sendToClient(ConnectFailedReply(reason));
-    io_.report(true, kDisconnected);
-    closeClient();
+    if (told) {
+        io_.report(true, kDisconnected);
+    } else {
+        settle();
+    }
 }
 
-std::string SessionCore::ConnectFailedReply(std::string_view reason) {
-    std::string text(reason);
-    // Only the reply's own line end may end it.
-    for (char& c : text) {
+void SessionCore::serverTimedOut(std::string_view reason) {
+    if (ended_ || !serverOpen())
+        return;
+    forgetServer();
+    if (clientPresent()) {
+        io_.sendToClient(TimedOutReply(reason));
+        closeClient();
+    }
+    // The mail program's end may be reported between these two, while the first lets events run.
+    io_.report(true, CutReport(reason));
+    io_.report(true, kDisconnected);
+    settle();
+}
+
+namespace {
+
+// Only the reply's own line end may end it.
+std::string OneLine(std::string_view text) {
+    std::string line(text);
+    for (char& c : line) {
         if (c == '\r' || c == '\n')
             c = ' ';
     }
-    return "421 Cannot connect to the SMTP server (" + text + "), closing connection\r\n";
+    return line;
+}
+
+}  // namespace
+
+std::string SessionCore::ConnectFailedReply(std::string_view reason) {
+    return "421 Cannot connect to the SMTP server (" + OneLine(reason) + "), closing connection\r\n";
+}
+
+std::string SessionCore::TimedOutReply(std::string_view reason) {
+    std::string text = OneLine(reason);
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return "421 " + text + ", closing connection\r\n";
+}
+
+// The session lets go of its server connection, which closes once what was sent to it has gone out.
+void SessionCore::endServer(bool report) {
+    if (!serverOpen())
+        return;
+    forgetServer();
+    io_.closeServer();
+    if (report)
+        io_.report(true, kDisconnected);
 }
 
 // Nothing more of the server connection is handled.
 void SessionCore::forgetServer() {
-    serverOpen_ = false;
-    online_ = false;
+    server_ = ServerLink::None;
     inAttachment_ = false;
     serverQueue_.clear();
     pendingServer_ = 0;
@@ -386,14 +464,23 @@ void SessionCore::forgetServer() {
 }
 
 bool SessionCore::clientAwaitsServer() const {
-    return relaying_ &&
-           (!passThrough_ || message_ != MessagePart::Commands || commandsRelayed_ > repliesRelayed_);
+    return relaying_ && (!passThrough_ || message_ != MessagePart::Commands || !due_.empty());
+}
+
+SessionWait SessionCore::awaitedReply() const {
+    if (ended_ || !serverOpen())
+        return SessionWait::None;
+    if (server_ == ServerLink::Connecting)
+        return SessionWait::Greeting;
+    if (!passThrough_)
+        return SessionWait::Reply;  // to HELO/EHLO, or to a message of the AUTH exchange
+    return due_.empty() ? SessionWait::None : due_.front();
 }
 
 void SessionCore::handleServerPiece(const std::string& piece) {
     const unsigned long generation = generation_;
     io_.report(false, piece);
-    if (ended_ || generation != generation_ || !serverOpen_)
+    if (ended_ || generation != generation_ || !serverOpen())
         return;
     if (passThrough_) {
         forwardToClient(piece);
@@ -401,7 +488,7 @@ void SessionCore::handleServerPiece(const std::string& piece) {
     }
 
     handshake_ += piece;
-    while (!passThrough_ && !ended_ && generation == generation_) {
+    while (!passThrough_ && !ended_ && generation == generation_ && serverOpen()) {
         const ReplyScanner::Step step = replies_.scan(std::string_view(handshake_).substr(handshakeScanned_));
         handshakeScanned_ += step.consumed;
         if (!step.replyEnded) {
@@ -415,7 +502,7 @@ void SessionCore::handleServerPiece(const std::string& piece) {
         handshakeScanned_ = 0;
         handleHandshakeReply(reply, code);
     }
-    if (passThrough_ && !ended_ && generation == generation_ && !handshake_.empty()) {
+    if (passThrough_ && !ended_ && generation == generation_ && serverOpen() && !handshake_.empty()) {
         std::string rest;
         rest.swap(handshake_);
         forwardToClient(rest);
@@ -426,16 +513,21 @@ void SessionCore::handleServerPiece(const std::string& piece) {
 // with an answer of its own instead of the server's.
 void SessionCore::failHandshake() {
     forgetServer();
-    io_.sendToClient(kReplyTooLong);
+    if (clientPresent()) {
+        io_.sendToClient(kReplyTooLong);
+        closeClient();
+    }
     io_.report(true, kDisconnected);
-    closeClient();
 }
 
 void SessionCore::handleHandshakeReply(const std::string& reply, const std::string& code) {
-    if (!greetingSeen_) {
-        // Whatever the server greets with is answered with the mail program's greeting.
-        greetingSeen_ = true;
-        online_ = true;
+    if (server_ == ServerLink::Connecting) {
+        if (!code.empty() && (code[0] == '4' || code[0] == '5')) {
+            refusedGreeting(reply);
+            return;
+        }
+        // Whatever else the server greets with is answered with the mail program's greeting.
+        server_ = ServerLink::Greeted;
         io_.sendToServer(heloLine_);
         io_.report(true, heloLine_);
         return;
@@ -459,6 +551,18 @@ void SessionCore::handleHandshakeReply(const std::string& reply, const std::stri
             deliverAuthAnswer(reply);
             return;
     }
+}
+
+// A server that greets with a refusal ("421 too busy", "554 no service here") talks no further: the mail
+// program gets the server's own words in answer to its greeting, and the session ends.
+void SessionCore::refusedGreeting(const std::string& reply) {
+    forgetServer();
+    io_.closeServer();
+    if (clientPresent()) {
+        io_.sendToClient(reply);
+        closeClient();
+    }
+    io_.report(true, kDisconnected);
 }
 
 void SessionCore::sendAuthMessage(AuthMessage message) {
@@ -486,8 +590,22 @@ void SessionCore::forwardToClient(std::string_view bytes) {
     io_.sendToClient(bytes);
     while (!bytes.empty()) {
         const ReplyScanner::Step step = replies_.scan(bytes);
-        repliesRelayed_ += step.replyEnded ? 1 : 0;
         bytes.remove_prefix(step.consumed);
+        if (step.replyEnded)
+            replyReceived();
+    }
+}
+
+// A whole reply has gone to the mail program: it answers the oldest command the server still owed.
+void SessionCore::replyReceived() {
+    if (due_.empty())
+        return;  // nothing asked for it, as for a 421 before the server closes
+    const SessionWait answered = due_.front();
+    due_.pop_front();
+    // A refused DATA begins no message: what the mail program sends next are commands again.
+    if (answered == SessionWait::DataReply && message_ == MessagePart::Header &&
+        replies_.lastCode().rfind('3', 0) != 0) {
+        message_ = MessagePart::Commands;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "LineSplitter.h"
 #include "ReplyScanner.h"
 #include "SessionIo.h"
+#include "SessionWait.h"
 
 namespace korvane {
 
@@ -30,6 +31,10 @@ struct SessionSettings {
 // Its state belongs to this session alone (handshake, typed password, attachment filter), so sessions of one
 // gateway may overlap. The reports may let other events run (the log writer lets pending window messages
 // run): data that arrives meanwhile is queued and handled in order after the current line or piece.
+//
+// The session lasts while its server owes an answer to what the mail program sent, whether or not the mail
+// program is still there to get it; how long the server may take is the time limits' to say
+// (awaitedReply()), and the socket side ends the session through serverTimedOut() when one has run out.
 class SessionCore {
 public:
     SessionCore(GatewayAccount account, SessionSettings settings, SessionIo& io);
@@ -48,13 +53,24 @@ public:
     // The server connection could not be made (the name not found, refused, no answer in time); `reason`
     // says why in a few words. The mail program is told and its connection closed.
     void serverFailed(std::string_view reason);
+    // The server kept the session waiting past a limit, and its connection has been dropped; `reason` says
+    // which wait ran out, in a few words that begin in lower case (WaitRanOut). A mail program still there
+    // is told so and its connection closed.
+    void serverTimedOut(std::string_view reason);
     // The prompt's answer: the typed password, or nullopt when it was cancelled, closed or timed out.
     void passwordEntered(std::optional<std::string> password);
 
+    // What the server owes now: its greeting, or the reply it gives next and what that reply answers; None
+    // when it owes nothing or there is no server connection.
+    SessionWait awaitedReply() const;
+    // Whole replies the server has given on its connection so far.
+    unsigned long serverReplies() const { return replies_.completedReplies(); }
+
     // The real server has greeted and neither side has ended since.
-    bool online() const { return online_; }
+    bool online() const { return !ended_ && server_ == ServerLink::Greeted && client_ != ClientEnd::Gone; }
     // The AUTH exchange has been sent completely; both directions are relayed.
     bool relaying() const { return relaying_; }
+    // Both sides are done: the mail program's connection is over and its server owes nothing more.
     bool ended() const { return ended_; }
     bool awaitingPassword() const { return awaitingPassword_; }
     // Bytes taken from either side and not yet handled: they count against the flow control of that side,
@@ -67,59 +83,80 @@ public:
     static constexpr std::string_view kDisconnected = "Disconnected.";
     static constexpr std::string_view kReplyTooLong =
         "421 Reply of the SMTP server too long, closing connection\r\n";
+    static constexpr std::string_view kServerClosed =
+        "421 The SMTP server closed the connection, closing connection\r\n";
     // The answer when the server cannot be reached, with the reason.
     static std::string ConnectFailedReply(std::string_view reason);
+    // The answer when the server kept the session waiting too long, with the reason.
+    static std::string TimedOutReply(std::string_view reason);
+    // The data log's line when the gateway ends a session whose peer kept it waiting too long.
+    static std::string CutReport(std::string_view reason) { return "Session cut: " + std::string(reason); }
 
 private:
+    // How far the mail program's side has ended.
+    enum class ClientEnd {
+        Open,        // it sends and gets its answers
+        InputEnded,  // it sends nothing more; what it sent is still handled and it still gets its answers
+        Left,        // its connection is over; what it sent is still handled
+        Closing,     // the gateway closes or cuts its connection; nothing more of it is handled
+        Gone,        // its connection is over and everything it sent has been handled
+    };
+    // Where the session stands with its real server.
+    enum class ServerLink {
+        None,        // no connection, or the session has let go of it
+        Connecting,  // the connection is being made and the server has not greeted yet
+        Greeted,     // the handshake, then relaying
+    };
     // Where the mail program's stream stands while relaying.
     enum class MessagePart { Commands, Header, Body };
     // What one line of the mail program is, which decides its rewrite and how the log shows it.
     enum class LineRole { Command, AuthCommand, AuthResponse, Content };
     enum class AuthPhase { AwaitingHeloReply, Exchange, AwaitingAnswer };
 
-    void clientEnded(bool gone);
+    bool clientPresent() const { return client_ == ClientEnd::Open || client_ == ClientEnd::InputEnded; }
+    bool clientLinesHandled() const { return clientPresent() || client_ == ClientEnd::Left; }
+    bool serverOpen() const { return server_ != ServerLink::None; }
+    bool serverOwes() const;
+    bool clientAwaitsServer() const;
+
     void handleClientLines();
-    void afterClientLines();
-    void settleInputEnd();
-    bool repliesDue() const;
+    void settle();
+    void clientOver();
     void closeClient();
+    void abortClient();
     void handleClientPiece(const LinePiece& piece);
     LineRole roleOf(const LinePiece& piece);
     void followMessage(const LinePiece& piece, LineRole role);
     void reportClientLine(std::string_view text);
     void greeting(std::string_view line);
     void startHandshake(const std::string& heloLine);
-    void finishClient();
 
     void handleServerPiece(const std::string& piece);
     void handleHandshakeReply(const std::string& reply, const std::string& code);
+    void refusedGreeting(const std::string& reply);
     void failHandshake();
     void sendAuthMessage(AuthMessage message);
     void finishServer();
+    void endServer(bool report);
     void forgetServer();
-    bool clientAwaitsServer() const;
     void deliverAuthAnswer(const std::string& reply);
     void forwardToClient(std::string_view bytes);
+    void replyReceived();
     const std::string& passwordInUse() const;
 
     GatewayAccount account_;
     SessionSettings settings_;
     std::string viaSuffix_;
     SessionIo& io_;
+    bool ended_ = false;
 
     // The mail program's side.
+    ClientEnd client_ = ClientEnd::Open;
     LineSplitter splitter_;
     bool handlingClient_ = false;
-    bool inputEnded_ = false;     // the stream has ended; what is queued is still handled
-    bool clientGone_ = false;     // the connection is over; the session ends once the queue is handled
-    bool aborted_ = false;        // the connection is being cut; nothing more is handled
-    bool closingClient_ = false;  // its close has been asked for; what it sends is no longer handled
-    bool ended_ = false;
     bool relaying_ = false;
     bool inAttachment_ = false;
     MessagePart message_ = MessagePart::Commands;
-    unsigned long commandsRelayed_ = 0;  // lines of the mail program that the server answers
-    unsigned long repliesRelayed_ = 0;
     LineRole lineRole_ = LineRole::Command;  // of the line whose pieces are coming in
     bool clientAuth_ = false;                // the mail program has begun an AUTH exchange of its own
     unsigned long repliesBeforeClientAuth_ = 0;
@@ -130,11 +167,9 @@ private:
     std::string typedPassword_;
 
     // The server's side.
+    ServerLink server_ = ServerLink::None;
     unsigned long generation_ = 0;  // counts server connections, so data of a dropped one is ignored
-    bool serverOpen_ = false;
-    bool serverEof_ = false;
-    bool online_ = false;
-    bool greetingSeen_ = false;
+    bool serverEof_ = false;        // its end came while a piece was being handled, and waits its turn
     std::string heloLine_;
     AuthExchange auth_;
     AuthPhase authPhase_ = AuthPhase::AwaitingHeloReply;
@@ -142,6 +177,8 @@ private:
     std::string handshake_;     // server bytes of the handshake not yet taken as whole replies
     std::size_t handshakeScanned_ = 0;
     ReplyScanner replies_;
+    // The replies the server owes to what was relayed, oldest first, each as what it answers.
+    std::deque<SessionWait> due_;
     std::deque<std::string> serverQueue_;
     std::size_t pendingServer_ = 0;  // bytes in serverQueue_
     bool handlingServer_ = false;

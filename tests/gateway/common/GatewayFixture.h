@@ -17,6 +17,16 @@
 
 namespace korvane::test {
 
+// Every limit of a gateway's sessions the same.
+constexpr GatewayTimings AllLimits(std::chrono::milliseconds limit) {
+    return {.connect = limit,
+            .greeting = limit,
+            .reply = limit,
+            .dataReply = limit,
+            .dataBlock = limit,
+            .messageReply = limit};
+}
+
 // A gateway on a free loopback port with a test account, its filter and prompt faked. Its data log is kept,
 // and also written through the main window's real log writer with data logging and both header switches on,
 // which lets pending events run once per log line, as in the program.
@@ -24,7 +34,15 @@ struct GatewayFixture : ::testing::Test {
     // Its sessions wait for peers that never answer for longer than any of its tests waits for anything: on a
     // busy machine a peer, or the test's own thread, may stand still for seconds, and a test of something
     // else must never meet these bounds. A test of a bound makes a gateway with a short one of its own.
-    static constexpr GatewayTimings kTimings{std::chrono::minutes(10), std::chrono::minutes(10)};
+    static constexpr GatewayTimings kTimings = AllLimits(std::chrono::minutes(10));
+
+    // The test's bounds, but one limit (`which`) short.
+    static constexpr GatewayTimings OneLimit(std::chrono::milliseconds GatewayTimings::*which,
+                                             std::chrono::milliseconds limit) {
+        GatewayTimings timings = kTimings;
+        timings.*which = limit;
+        return timings;
+    }
 
     struct Logged {
         bool client;

@@ -112,6 +112,17 @@ void LoopClient::close() {
     socket_.disconnectFromHost();
 }
 
+void LoopClient::endStream() {
+    // What was sent goes before the end; it can go only once the connection is made.
+    SpinUntil([this] {
+        if (socket_.state() != QAbstractSocket::ConnectedState)
+            return closed_;
+        socket_.flush();
+        return socket_.bytesToWrite() == 0;
+    });
+    ::shutdown(static_cast<int>(socket_.socketDescriptor()), SHUT_WR);
+}
+
 void LoopClient::reset() {
     const linger abortive{1, 0};
     ::setsockopt(static_cast<int>(socket_.socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,

@@ -56,6 +56,8 @@ public:
     // Until the gateway has closed the connection.
     ::testing::AssertionResult waitClosed(int timeoutMs = kPatienceMs);
     void close();
+    // Ends its stream and goes on reading, as a program that has sent all it had to say does.
+    void endStream();
     // Ends the connection with a reset, as a program that gives up does.
     void reset();
 

@@ -21,6 +21,7 @@ namespace korvane {
 namespace {
 
 using namespace std::string_literals;
+using test::DeliverPending;
 using test::FakeAdmission;
 using test::FakePrompter;
 using test::FreePort;
@@ -174,6 +175,36 @@ TEST_F(RelayFixture, ServerClosesWhileRelaying) {
     EXPECT_EQ(log.back(), (Logged{true, "Disconnected."}));
 }
 
+// After the server's farewell and close (221 after QUIT, or a 421 of its own while the mail program is idle),
+// the mail program gets the farewell and then its connection is closed, without closing it itself.
+TEST_F(RelayFixture, ServerFarewellClosesTheMailProgram) {
+    const struct {
+        const char* name;
+        std::string command;
+        std::string farewell;
+    } cases[] = {
+        {"quit", "QUIT\r\n", "221 2.0.0 Bye\r\n"},
+        {"shutdown", "", "421 4.3.2 Shutting down\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPeer peer;
+        ScriptAuthPlain(peer);
+        if (!c.command.empty())
+            peer.expectLine();
+        peer.send(c.farewell).close();
+        start(peer);
+        LoopClient client(gateway->LocalPort);
+        client.send("EHLO pc1\r\n");
+        ASSERT_TRUE(client.waitFor("250 2.7.0"));
+        client.send(c.command);
+        ASSERT_TRUE(client.waitClosed());
+        EXPECT_EQ(client.received(),
+                  "220 Velmora ready\r\n250 2.7.0 Authentication successful\r\n" + c.farewell);
+        EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; })) << "the session gone";
+    }
+}
+
 // The server stalls after 2 MB of a 20 MB message, so the gateway stops reading the mail program until the
 // server takes more, and then resets: the mail program is not left writing into a connection nobody reads,
 // nor waiting for an answer that cannot come; it learns of the end by losing its own connection.
@@ -231,19 +262,20 @@ private:
     std::chrono::milliseconds interval_;
 };
 
-// The mail program sends its message and QUIT and closes while the data log takes longer than the linger
-// time over one line, letting other events run meanwhile until the linger has run out: the session, busy
-// with what it read, is not cut, and the server gets everything.
-TEST_F(RelayFixture, SlowDataLogDoesNotCutAnEndingSession) {
-    constexpr std::chrono::milliseconds kLinger{100};  // the one timer of the test with this interval
-    makeGateway({kTimings.connect, kLinger});
-    Expiries lingerExpiries(kLinger);
+// The data log takes longer over the server's greeting than the limit for the greeting, letting other events
+// run meanwhile until the limit has run out: the session, busy with the greeting it read, is not cut, and the
+// mail program gets every answer and completes its message.
+TEST_F(RelayFixture, SlowDataLogDoesNotCutASession) {
+    constexpr std::chrono::milliseconds kGreeting{4321};  // the one timer of the test with this interval
+    makeGateway(OneLimit(&GatewayTimings::greeting, kGreeting));
+    Expiries greetingExpiries(kGreeting);
+    bool held = false;
     gateway->OnData = [&](bool client, std::string_view text) {
         log.push_back({client, std::string(text)});
-        if (client && text == "body\r\n") {
-            // The mail program's end, read meanwhile, starts the linger.
-            EXPECT_TRUE(SpinUntil([&] { return lingerExpiries.count > 0; }))
-                << "the linger ran out while the line was being logged";
+        if (!client && text == "220 peer ESMTP\r\n" && !held) {
+            held = true;
+            EXPECT_TRUE(SpinUntil([&] { return greetingExpiries.count > 0; }))
+                << "the limit ran out while the greeting was being logged";
         }
     };
     ScriptedPeer peer;
@@ -254,7 +286,11 @@ TEST_F(RelayFixture, SlowDataLogDoesNotCutAnEndingSession) {
     client.send("EHLO pc1\r\n");
     ASSERT_TRUE(client.waitFor("250 2.7.0"));
     ASSERT_NO_FATAL_FAILURE(SendEnvelopeStepwise(client));
+    EXPECT_TRUE(held);
     client.send("Subject: x\r\n\r\nbody\r\n.\r\nQUIT\r\n");
+    ASSERT_TRUE(client.waitFor("221 2.0.0 Bye\r\n"));
+    EXPECT_TRUE(client.received().ends_with("250 2.0.0 Ok: queued as A235B\r\n221 2.0.0 Bye\r\n"))
+        << client.received();
     client.close();
     ASSERT_TRUE(SpinUntil([&] { return peer.waitDone(std::chrono::milliseconds(0)); }))
         << "the server's connection ended";
@@ -309,6 +345,28 @@ TEST_F(RelayFixture, EndlessGreetingEndsTheSessionWithAnAnswer) {
     EXPECT_EQ(client.received(), "220 Velmora ready\r\n" + std::string(SessionCore::kReplyTooLong));
 }
 
+// A mail program that ends its stream right after its greeting, with the password prompt open, waits for
+// the answer as it would without the prompt: it gets the answer to the AUTH exchange, then its connection
+// closes.
+TEST_F(RelayFixture, EndOfTheStreamWithThePromptOpen) {
+    gateway->EnterPassword = true;
+    ScriptedPeer peer;
+    ScriptAuthPlain(peer);
+    start(peer);
+    LoopClient client(gateway->LocalPort);
+    client.send("EHLO pc1\r\n");
+    client.endStream();
+    ASSERT_TRUE(SpinUntil([&] { return prompter.pending.size() == 1; })) << "the prompt opened";
+    ASSERT_TRUE(DeliverPending(*gateway));  // the end of the stream, sent before, has been read
+    EXPECT_FALSE(client.closed());
+    prompter.answer("typed");
+    ASSERT_TRUE(client.waitClosed());
+    EXPECT_EQ(client.received(), "220 Velmora ready\r\n250 2.7.0 Authentication successful\r\n");
+    EXPECT_TRUE(SpinUntil([&] { return peer.waitDone(std::chrono::milliseconds(0)); }))
+        << "the server's connection ended";
+    EXPECT_EQ(peer.receivedOn(0), "EHLO pc1\r\nAUTH PLAIN dXNlcgB1c2VyAHR5cGVk\r\n");
+}
+
 // An account that asks for its password: the session waits for the prompt without holding up the gateway,
 // then authenticates with the typed password; a cancelled prompt answers the mail program.
 TEST_F(RelayFixture, PromptedPassword) {
@@ -340,8 +398,9 @@ TEST_F(RelayFixture, PromptedPassword) {
     EXPECT_EQ(peer.receivedOn(0), "EHLO pc1\r\nAUTH PLAIN dXNlcgB1c2VyAHR5cGVk\r\n");
 }
 
-// The mail program leaves while its prompt is open: the late answer finds nothing and does nothing. The
-// next session, which asks for nothing, makes the one connection the server gets.
+// The mail program gives up while its prompt is open (a plain close would look like the end of its stream
+// only, after which it still gets its answer): the late answer finds nothing and does nothing. The next
+// session, which asks for nothing, makes the one connection the server gets.
 TEST_F(RelayFixture, PromptAnsweredAfterTheClientLeft) {
     gateway->EnterPassword = true;
     ScriptedPeer peer;
@@ -351,6 +410,7 @@ TEST_F(RelayFixture, PromptAnsweredAfterTheClientLeft) {
         LoopClient client(gateway->LocalPort);
         client.send("EHLO pc1\r\n");
         ASSERT_TRUE(SpinUntil([&] { return prompter.pending.size() == 1; })) << "the prompt opened";
+        client.reset();
     }
     ASSERT_TRUE(SpinUntil([&] { return disconnects() == 1; })) << "the mail program's end reported";
     ASSERT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; })) << "the session gone";

@@ -34,13 +34,11 @@ struct Reader {
         QObject::connect(&socket, &StreamSocket::readyRead, [this, &socket] { received += socket.read(); });
         QObject::connect(&socket, &StreamSocket::connected, [this] { ++connects; });
         QObject::connect(&socket, &StreamSocket::endOfInput, [this] { ++inputEnds; });
-        QObject::connect(&socket, &StreamSocket::hungUp, [this] { ++hangUps; });
         QObject::connect(&socket, &StreamSocket::disconnected, [this] { ++ends; });
     }
     std::string received;
     int connects = 0;
     int inputEnds = 0;
-    int hangUps = 0;
     int ends = 0;
 };
 
@@ -181,9 +179,9 @@ TEST(StreamSocket, HalfClosedPeerStillGetsWhatIsWritten) {
     EXPECT_EQ(reader.inputEnds, 1);
 }
 
-// While reading is paused the peer ends its stream behind what waits unread: the socket says so at once,
-// and once reading resumes it still reads everything, then the end.
-TEST(StreamSocket, HangUpWhileReadingIsPaused) {
+// While reading is paused the peer sends, then closes or resets: nothing is read and no end is told, and once
+// reading resumes everything it sent is still read, then the end.
+TEST(StreamSocket, WhatCameBeforeTheEndIsReadOnceReadingResumes) {
     const std::string sent(50'000, 'x');  // well within what the system takes unread
     for (const bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "reset" : "closed");
@@ -209,17 +207,13 @@ TEST(StreamSocket, HangUpWhileReadingIsPaused) {
             peer.shutdown();
         writer.join();
         ASSERT_TRUE(madeConnection) << "the connection";
-        ASSERT_TRUE(SpinUntil([&] { return reader.hangUps == 1; })) << "the hang-up behind the unread bytes";
         ASSERT_TRUE(DeliverPending(socket));
         EXPECT_TRUE(reader.received.empty())
             << reader.received.size() << " bytes read while reading was paused";
-        EXPECT_EQ(reader.ends, 0);
+        EXPECT_EQ(reader.inputEnds + reader.ends, 0);
         socket.setReading(true);
         EXPECT_TRUE(SpinUntil([&] { return reader.inputEnds + reader.ends == 1; })) << "the end, once read";
         EXPECT_TRUE(reader.received == sent) << reader.received.size() << " bytes of " << sent.size();
-        socket.setReading(false);  // an end already seen is not told again
-        ASSERT_TRUE(DeliverPending(socket));
-        EXPECT_EQ(reader.hangUps, 1);
     }
 }
 

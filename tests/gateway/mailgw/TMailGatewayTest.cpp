@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "GatewayFixture.h"
 #include "LoopClient.h"
 #include "PrivateNetwork.h"
+#include "SessionCore.h"
 #include "SilentServer.h"
 
 namespace korvane {
@@ -151,7 +153,8 @@ void ExpectAnswered421(
 }
 
 // Short enough to wait for in a test of the connect time-out.
-constexpr GatewayTimings kShortConnect{std::chrono::seconds(3), GatewayFixture::kTimings.linger};
+constexpr GatewayTimings kShortConnect =
+    GatewayFixture::OneLimit(&GatewayTimings::connect, std::chrono::seconds(3));
 
 TEST_F(GatewayFixture, ServerThatRefusesIsAnswered) {
     gateway->Port = FreePort();
@@ -185,24 +188,41 @@ TEST_F(GatewayFixture, ServerNameThatCannotBeResolvedIsAnswered) {
     ExpectAnswered421(*this, {"host not found", "host lookup failed", "host lookup timed out"});
 }
 
-// The server accepts and closes before it greets: reported, and the mail program keeps its connection and
-// may greet again.
-TEST_F(GatewayFixture, ServerThatClosesBeforeItGreets) {
-    QTcpServer closing;
-    ASSERT_TRUE(closing.listen(QHostAddress::LocalHost, 0));
-    QObject::connect(&closing, &QTcpServer::newConnection, [&] { delete closing.nextPendingConnection(); });
-    gateway->Port = closing.serverPort();
-    ASSERT_EQ(startGateway(), "");
-    LoopClient client(gateway->LocalPort);
-    ASSERT_TRUE(client.waitFor("220 Velmora ready\r\n"));
-    client.send("EHLO pc1\r\n");
-    ASSERT_TRUE(SpinUntil([&] { return disconnects() == 1; })) << "the server's end reported";
-    client.send("EHLO pc1\r\n");
-    // The second greeting reached the gateway, so the first end left the mail program connected; anything
-    // sent to it at the first end has arrived before what comes after the second.
-    EXPECT_TRUE(SpinUntil([&] { return disconnects() == 2; })) << "the second server's end reported";
-    EXPECT_EQ(client.received(), "220 Velmora ready\r\n");
-    EXPECT_FALSE(client.closed());
+// The server accepts and closes before it greets, or greets with a refusal and closes: the mail program gets
+// the gateway's 421, or the server's own, as the answer to its greeting, and its connection is closed.
+TEST_F(GatewayFixture, ServerThatEndsBeforeRelayingReachesTheMailProgram) {
+    const struct {
+        const char* name;
+        std::string greeting;
+        std::string answer;
+    } cases[] = {
+        {"close", "", std::string(SessionCore::kServerClosed)},
+        {"busy", "421 4.7.0 Too many connections\r\n", "421 4.7.0 Too many connections\r\n"},
+    };
+    for (const auto& c : cases) {
+        for (const bool dataLog : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (dataLog ? ", data log on" : ", data log off"));
+            formState.UseProtocol = dataLog;
+            QTcpServer closing;
+            ASSERT_TRUE(closing.listen(QHostAddress::LocalHost, 0));
+            QObject::connect(&closing, &QTcpServer::newConnection, [&] {
+                QTcpSocket* server = closing.nextPendingConnection();
+                server->write(c.greeting.data(), static_cast<qint64>(c.greeting.size()));
+                server->disconnectFromHost();
+            });
+            makeGateway(kTimings);
+            gateway->Port = closing.serverPort();
+            ASSERT_EQ(startGateway(), "");
+            LoopClient client(gateway->LocalPort);
+            ASSERT_TRUE(client.waitFor("220 Velmora ready\r\n"));
+            client.send("EHLO pc1\r\n");
+            ASSERT_TRUE(client.waitClosed());
+            EXPECT_EQ(client.received(), "220 Velmora ready\r\n" + c.answer);
+            EXPECT_TRUE(SpinUntil([&] { return gateway->connectionCount() == 0; })) << "the session gone";
+            gateway.reset();
+            log.clear();
+        }
+    }
 }
 
 // With no server set, the first greeting stops the whole gateway.

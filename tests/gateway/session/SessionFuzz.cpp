@@ -1,14 +1,17 @@
 // Feeds a session core with mail program lines, server pieces, ends and prompt answers in any order and any
 // cut. Input: one byte of account settings, then records separated by 0x1F, each a kind letter and its bytes:
-//   c client bytes   s server piece   S server closed   F server not reached (the reason)   E client's
-//   stream ended   C client closed   p typed password   P prompt cancelled
+//   c client bytes   s server piece   S server closed   F server not reached (the reason)   T server kept
+//   the session waiting too long (the reason)   E client's stream ended   C client closed   p typed password
+//   P prompt cancelled
 // Besides not crashing, a session must never show a password, or the Base64 that carries it, in its log
-// unless one of its peers sent those bytes itself.
+// unless one of its peers sent those bytes itself, and a session that has ended waits for nothing.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Base64.h"
 #include "SessionCore.h"
@@ -40,25 +43,43 @@ public:
     std::function<void()> nested;
 };
 
-void Run(SessionCore& core, std::string_view record, std::string& peerBytes) {
+// What the peers gave the session, each on its own: a credential a peer sent in two records stays whole in
+// its own stream, whatever the other peer sent between them.
+struct PeerBytes {
+    std::string client;
+    std::string server;
+    std::vector<std::string> reasons;
+
+    bool hold(const std::string& text) const {
+        return client.find(text) != std::string::npos || server.find(text) != std::string::npos ||
+               std::any_of(reasons.begin(), reasons.end(),
+                           [&](const std::string& reason) { return reason.find(text) != std::string::npos; });
+    }
+};
+
+void Run(SessionCore& core, std::string_view record, PeerBytes& peerBytes) {
     if (record.empty())
         return;
     const std::string_view data = record.substr(1);
     switch (record[0]) {
         case 'c':
-            peerBytes += data;
+            peerBytes.client += data;
             core.clientData(data);
             break;
         case 's':
-            peerBytes += data;
+            peerBytes.server += data;
             core.serverData(data);
             break;
         case 'S':
             core.serverClosed();
             break;
         case 'F':
-            peerBytes += data;  // the reason is shown as it is given
+            peerBytes.reasons.emplace_back(data);  // the reason is shown as it is given
             core.serverFailed(data);
+            break;
+        case 'T':
+            peerBytes.reasons.emplace_back(data);  // the reason is shown as it is given
+            core.serverTimedOut(data);
             break;
         case 'E':
             core.clientInputEnded();
@@ -77,8 +98,8 @@ void Run(SessionCore& core, std::string_view record, std::string& peerBytes) {
     }
 }
 
-bool Leaks(const std::string& log, const std::string& peerBytes, const std::string& secret) {
-    return log.find(secret) != std::string::npos && peerBytes.find(secret) == std::string::npos;
+bool Leaks(const std::string& log, const PeerBytes& peerBytes, const std::string& secret) {
+    return log.find(secret) != std::string::npos && !peerBytes.hold(secret);
 }
 
 }  // namespace
@@ -113,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FuzzIo io;
     SessionCore core(account, settings, io);
-    std::string peerBytes;
+    PeerBytes peerBytes;
     int depth = 0;
     if ((settingsByte & 32) != 0) {
         // The log writer lets other events run: the next record arrives in the middle of a report.
@@ -132,6 +153,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         records.pop_front();
         Run(core, record, peerBytes);
     }
+
+    if (core.ended() && core.awaitedReply() != SessionWait::None)
+        std::abort();
 
     for (const std::string& secret : {kStored, kTyped}) {
         std::string credentials = account.Username;

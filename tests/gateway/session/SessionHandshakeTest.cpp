@@ -2,6 +2,7 @@
 // the reply the mail program gets for its greeting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,7 @@ TEST(SessionHandshake, EachMethodExactBytesAndLog) {
 
         std::vector<Report> log = {{true, "EHLO pc1\r\n"}};
         std::string wire;
+        EXPECT_EQ(h.core->awaitedReply(), SessionWait::Greeting);
         h.core->serverData(kGreeting);
         log.push_back({false, kGreeting});
         log.push_back({true, "EHLO pc1\r\n"});
@@ -89,6 +91,7 @@ TEST(SessionHandshake, EachMethodExactBytesAndLog) {
         EXPECT_TRUE(h.core->online());
         for (const auto& step : m.steps) {
             EXPECT_FALSE(h.core->relaying());
+            EXPECT_EQ(h.core->awaitedReply(), SessionWait::Reply);
             h.core->serverData(step.serverReply);
             log.push_back({false, step.serverReply});
             log.push_back({true, step.logged});
@@ -97,9 +100,11 @@ TEST(SessionHandshake, EachMethodExactBytesAndLog) {
         }
         EXPECT_TRUE(h.core->relaying());
         EXPECT_EQ(h.io.toClient, "");
+        EXPECT_EQ(h.core->awaitedReply(), SessionWait::Reply);
         h.core->serverData(m.finalReply);
         log.push_back({false, m.finalReply});
         EXPECT_EQ(h.io.toClient, m.clientGets);
+        EXPECT_EQ(h.core->awaitedReply(), SessionWait::None);
         EXPECT_EQ(h.io.reports, log);
 
         // From now on the mail program's lines go to the server.
@@ -272,15 +277,46 @@ TEST(SessionHandshake, SecondGreetingStartsAgain) {
 // The server connection fails or closes during the handshake: reported, the mail program stays connected
 // without an answer, and a new greeting tries again.
 TEST(SessionHandshake, ServerGoneDuringHandshake) {
-    Harness h;
-    h.core->clientData("EHLO pc1\r\n");
-    h.core->serverClosed();
-    EXPECT_EQ(h.io.reports.back(), (Report{true, "Disconnected."}));
-    EXPECT_EQ(h.io.aborts, 0);
-    EXPECT_EQ(h.io.toClient, "");
-    EXPECT_FALSE(h.core->ended());
-    h.core->clientData("EHLO pc1\r\n");
-    EXPECT_EQ(h.io.connects.size(), 2u);
+    const std::vector<std::string> before = {"", kGreeting, kGreeting + kEhloReply};
+    for (const std::string& replies : before) {
+        SCOPED_TRACE(replies);
+        Harness h;
+        h.core->clientData("EHLO pc1\r\n");
+        h.core->serverData(replies);
+        h.core->serverClosed();
+        EXPECT_EQ(h.io.reports.back(), (Report{true, "Disconnected."}));
+        EXPECT_EQ(h.io.aborts, 0);
+        EXPECT_EQ(h.io.toClient, "421 The SMTP server closed the connection, closing connection\r\n");
+        EXPECT_EQ(h.io.closes, 1);
+        EXPECT_FALSE(h.core->online());
+        h.core->clientData("EHLO pc1\r\n");  // what the closing mail program still sends finds no server
+        EXPECT_EQ(h.io.connects.size(), 1u);
+        h.core->clientClosed();
+        EXPECT_TRUE(h.core->ended());
+    }
+}
+
+// A server that greets with a refusal (too busy, no service) talks no further: the mail program gets the
+// server's own words, whole, and both connections close; nothing is sent to the server.
+TEST(SessionHandshake, RefusedGreetingReachesTheMailProgram) {
+    for (const std::string greeting : {"421 4.3.2 Too many connections, try again later\r\n",
+                                       "554-No SMTP service here\r\n554 Go away\r\n"}) {
+        SCOPED_TRACE(greeting);
+        for (size_t cut = 0; cut <= greeting.size(); ++cut) {
+            Harness h;
+            h.core->clientData("EHLO pc1\r\n");
+            h.core->serverData(greeting.substr(0, cut));
+            h.core->serverData(greeting.substr(cut));
+            ASSERT_EQ(h.io.toClient, greeting) << cut;
+            EXPECT_EQ(h.io.toServer, "");
+            EXPECT_EQ(h.io.serverCloses, 1);
+            EXPECT_EQ(h.io.closes, 1);
+            EXPECT_EQ(h.core->awaitedReply(), SessionWait::None);
+            h.core->serverClosed();  // its close follows: nothing more is told
+            EXPECT_EQ(h.io.toClient, greeting);
+            EXPECT_EQ(std::count(h.io.reports.begin(), h.io.reports.end(), Report{true, "Disconnected."}), 1);
+        }
+    }
 }
 
 // The server connection cannot be made: the mail program gets 421 with the reason as the answer to its

@@ -80,25 +80,44 @@ TEST(SessionPrompt, GreetingWhilePromptingReplacesTheWaitingOne) {
     EXPECT_EQ(h.io.toServer, "EHLO second\r\n");
 }
 
-// The mail program left, or ended its stream so that its connection is being closed, while the prompt was
-// open: the answer finds nothing to do, and logs in to no server for it.
+// The mail program left while the prompt was open: the answer finds nothing to do, and logs in to no server
+// for it.
 TEST(SessionPrompt, AnswerAfterTheMailProgramWentIsDropped) {
-    const struct {
-        const char* name;
-        void (SessionCore::*end)();
-        int closes;
-    } cases[] = {{"closed", &SessionCore::clientClosed, 0},
-                 {"ended its stream", &SessionCore::clientInputEnded, 1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Harness h(PromptingAccount());
-        h.core->clientData("EHLO pc1\r\n");
-        (h.core.get()->*c.end)();
-        EXPECT_EQ(h.io.closes, c.closes);
-        h.core->passwordEntered("late");
-        EXPECT_TRUE(h.io.connects.empty());
-        EXPECT_EQ(h.io.toClient, "");
-    }
+    Harness h(PromptingAccount());
+    h.core->clientData("EHLO pc1\r\n");
+    h.core->clientClosed();
+    EXPECT_TRUE(h.core->ended());
+    h.core->passwordEntered("late");
+    EXPECT_TRUE(h.io.connects.empty());
+    EXPECT_EQ(h.io.toClient, "");
+    EXPECT_EQ(h.io.closes, 0);
+}
+
+// A mail program that ends its stream while the prompt is open still waits for the answer to its greeting,
+// as it would without the prompt: it gets the server's answer, or the prompt's failure, and then its
+// connection is closed.
+TEST(SessionPrompt, EndOfTheStreamWhilePrompting) {
+    Harness typed(PromptingAccount());
+    typed.core->clientData("EHLO pc1\r\n");
+    typed.core->clientInputEnded();
+    EXPECT_EQ(typed.io.closes, 0);
+    typed.core->passwordEntered("typed");
+    ASSERT_EQ(typed.io.connects.size(), 1u);
+    Authenticate(typed);
+    EXPECT_EQ(typed.io.closes, 0);
+    typed.core->serverData("235 2.7.0 Authentication successful\r\n");
+    EXPECT_EQ(typed.io.toServer, "EHLO pc1\r\nAUTH PLAIN dXNlcgB1c2VyAHR5cGVk\r\n");
+    EXPECT_EQ(typed.io.toClient, "250 2.7.0 Authentication successful\r\n");
+    EXPECT_EQ(typed.io.closes, 1);
+    EXPECT_EQ(typed.io.serverCloses, 1);
+
+    Harness cancelled(PromptingAccount());
+    cancelled.core->clientData("EHLO pc1\r\n");
+    cancelled.core->clientInputEnded();
+    cancelled.core->passwordEntered(std::nullopt);
+    EXPECT_EQ(cancelled.io.toClient, "500 Password entering cancelled or timed-out\r\n");
+    EXPECT_EQ(cancelled.io.closes, 1);
+    EXPECT_TRUE(cancelled.io.connects.empty());
 }
 
 // An account without the prompt uses its stored password and never asks.

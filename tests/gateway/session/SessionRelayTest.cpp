@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SessionHarness.h"
@@ -217,47 +219,54 @@ TEST(SessionRelay, LineAfterTheServerClosedAbortsTheClient) {
 }
 
 // When the server goes, a mail program that still waits for it (for the answer to a command, or in the middle
-// of a message whose answer comes at its end) is closed; one that has all its answers keeps its connection
+// of a message whose answer comes at its end) gets the gateway's 421 and is closed; one whose server said
+// farewell (221 after QUIT, or a 421 of its own) is closed; one that has all its answers keeps its connection
 // until it closes it or sends its next line.
-TEST(SessionRelay, ServerEndClosesAMailProgramThatWaitsForIt) {
+TEST(SessionRelay, ServerEndReachesTheMailProgram) {
+    const std::string told(SessionCore::kServerClosed);
     const struct {
         const char* name;
         std::string client;
         std::string server;
+        std::string toldAtTheEnd;  // what the mail program gets after the server's replies
         int closes;
     } cases[] = {
-        {"answered QUIT", "QUIT\r\n", "221 bye\r\n", 0},
-        {"answered command", "MAIL FROM:<a@b.example>\r\n", "250 ok\r\n", 0},
-        {"server's own farewell", "", "421 idle too long\r\n", 0},
-        {"unanswered command", "MAIL FROM:<a@b.example>\r\n", "", 1},
-        {"multi-line answer not ended", "EHLO again\r\n", "250-one\r\n", 1},
-        {"inside a message", Envelope() + "Subject: x\r\n", "250 ok\r\n250 ok\r\n354 go\r\n", 1},
-        {"message sent, answer due", Envelope() + "body\r\n.\r\n", "250 ok\r\n250 ok\r\n354 go\r\n", 1},
-        {"message answered", Envelope() + "body\r\n.\r\n", "250 ok\r\n250 ok\r\n354 go\r\n250 queued\r\n", 0},
+        {"answered QUIT", "QUIT\r\n", "221 bye\r\n", "", 1},
+        {"answered command", "MAIL FROM:<a@b.example>\r\n", "250 ok\r\n", "", 0},
+        {"server's own farewell", "", "421 idle too long\r\n", "", 1},
+        {"farewell while a reply is due", "NOOP\r\n", "421 shutting down\r\n", "", 1},
+        {"unanswered command", "MAIL FROM:<a@b.example>\r\n", "", told, 1},
+        {"multi-line answer not ended", "EHLO again\r\n", "250-one\r\n", told, 1},
+        {"inside a message", Envelope() + "Subject: x\r\n", "250 ok\r\n250 ok\r\n354 go\r\n", told, 1},
+        {"message sent, answer due", Envelope() + "body\r\n.\r\n", "250 ok\r\n250 ok\r\n354 go\r\n", told, 1},
+        {"message answered", Envelope() + "body\r\n.\r\n", "250 ok\r\n250 ok\r\n354 go\r\n250 queued\r\n", "",
+         0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Harness h;
         h.relay();
         h.core->clientData(c.client);
         h.core->serverData(c.server);
         h.core->serverClosed();
-        EXPECT_EQ(h.io.closes, c.closes) << c.name;
-        EXPECT_EQ(h.io.reports.back(), (Report{true, "Disconnected."})) << c.name;
+        EXPECT_EQ(h.io.closes, c.closes);
+        EXPECT_EQ(h.io.toClient, c.server + c.toldAtTheEnd);
+        EXPECT_EQ(h.io.aborts, 0);
+        EXPECT_EQ(h.io.reports.back(), (Report{true, "Disconnected."}));
     }
 
-    // Before the answer to the AUTH exchange the mail program waits for the answer to its greeting.
-    Harness waiting;
-    waiting.core->clientData("EHLO pc1\r\n");
-    waiting.core->serverData("220 smtp.example.net ESMTP\r\n");
-    waiting.core->serverData("250 AUTH PLAIN\r\n");
-    waiting.core->serverClosed();
-    EXPECT_EQ(waiting.io.closes, 1);
-
-    // Before the AUTH exchange the mail program may greet again, as when the server cannot be reached.
-    Harness greeting;
-    greeting.core->clientData("EHLO pc1\r\n");
-    greeting.core->serverClosed();
-    EXPECT_EQ(greeting.io.closes, 0);
+    // Before the answer to the AUTH exchange the mail program waits for the answer to its greeting, from the
+    // moment it greeted.
+    for (const std::string before :
+         {"", "220 smtp.example.net ESMTP\r\n", "220 smtp.example.net ESMTP\r\n250 AUTH PLAIN\r\n"}) {
+        SCOPED_TRACE(before);
+        Harness waiting;
+        waiting.core->clientData("EHLO pc1\r\n");
+        waiting.core->serverData(before);
+        waiting.core->serverClosed();
+        EXPECT_EQ(waiting.io.toClient, told);
+        EXPECT_EQ(waiting.io.closes, 1);
+    }
 }
 
 // The mail program ends its stream (and may still read): the session goes on while the server owes it
@@ -376,7 +385,8 @@ TEST(SessionRelay, EndOfTheStreamInsideAReport) {
 }
 
 // The log writer lets other events run inside a report. A line that arrives there, and the end of the
-// connection, wait until the line being reported has gone to the server.
+// connection, wait until the line being reported has gone to the server. The session outlives its mail
+// program while the server owes answers to what it sent, and ends with the last of them.
 TEST(SessionRelay, DataArrivingInsideAReportKeepsItsOrder) {
     Harness h;
     h.relay();
@@ -392,8 +402,123 @@ TEST(SessionRelay, DataArrivingInsideAReportKeepsItsOrder) {
     h.core->clientData("MAIL FROM:<a@b.example>\r\nRCPT TO:<c@d.example>\r\n");
     EXPECT_EQ(h.io.toServer, Envelope() + "Subject: x\r\n\r\nbody\r\n.\r\nQUIT\r\npartial without line end");
     EXPECT_EQ(h.io.toClient, "250 2.1.5 Ok\r\n");
-    EXPECT_TRUE(h.core->ended());
     EXPECT_EQ(h.io.reports.back(), (Report{true, "Disconnected."}));
+    EXPECT_FALSE(h.core->ended());
+    EXPECT_EQ(h.core->awaitedReply(), SessionWait::Reply);
+    h.core->serverData("250 ok\r\n354 go\r\n250 queued\r\n");
+    EXPECT_FALSE(h.core->ended());
+    EXPECT_EQ(h.io.serverCloses, 0);
+    h.core->serverData("221 bye\r\n");  // the last line, without its line end, is answered by none
+    EXPECT_TRUE(h.core->ended());
+    EXPECT_EQ(h.io.serverCloses, 1);
+}
+
+// The server's answers to a whole transaction come cut into two reads at every point. The mail program gets
+// the same bytes; each answer, once whole and not before, ends the wait for it and begins the wait for the
+// next, which is what that next answer answers (DATA and the end of the message have limits of their own);
+// a mail program that has ended its stream is closed once the last answer is whole, the server first.
+TEST(SessionRelay, AnswersAtEverySplitPoint) {
+    const std::string commands = Envelope() + "Subject: x\r\n\r\nbody\r\n.\r\nQUIT\r\n";
+    const struct {
+        std::string answer;
+        SessionWait next;  // what the session waits for once this answer is whole
+    } answers[] = {
+        {"250 2.1.0 Ok\r\n", SessionWait::Reply},
+        {"250-2.1.5 Ok\r\n250 2.1.5 Recipient ok\r\n", SessionWait::DataReply},
+        {"354 End data with <CR><LF>.<CR><LF>\r\n", SessionWait::MessageReply},
+        {"250 2.0.0 Ok: queued as A235B\r\n", SessionWait::Reply},
+        {"221 2.0.0 Bye\r\n", SessionWait::None},
+    };
+    std::string stream;
+    for (const auto& a : answers)
+        stream += a.answer;
+    for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        Harness h;
+        h.relay();
+        h.core->clientData(commands);
+        h.core->clientInputEnded();
+        h.core->serverData(stream.substr(0, cut));
+        SessionWait awaited = SessionWait::Reply;  // for the answer to MAIL FROM
+        std::size_t whole = 0;
+        for (const auto& a : answers) {
+            whole += a.answer.size();
+            if (whole <= cut)
+                awaited = a.next;
+        }
+        ASSERT_EQ(h.core->awaitedReply(), awaited);
+        ASSERT_EQ(h.io.closes, cut == stream.size() ? 1 : 0);
+        h.core->serverData(stream.substr(cut));
+        ASSERT_EQ(h.io.toClient, stream);
+        ASSERT_EQ(h.core->awaitedReply(), SessionWait::None);
+        ASSERT_EQ(h.io.serverCloses, 1);
+        ASSERT_EQ(h.io.closes, 1);
+    }
+}
+
+// A refused DATA begins no message: the mail program's next line is a command the server answers, and a
+// mail program that has ended its stream gets that answer before its connection is closed.
+TEST(SessionRelay, RefusedDataBeginsNoMessage) {
+    Harness h;
+    h.relay();
+    h.core->clientData(Envelope());
+    h.core->serverData("250 2.1.0 Ok\r\n250 2.1.5 Ok\r\n554 5.5.1 No valid recipients\r\n");
+    h.core->clientData("QUIT\r\n");
+    h.core->clientInputEnded();
+    EXPECT_EQ(h.core->awaitedReply(), SessionWait::Reply);
+    EXPECT_EQ(h.io.closes, 0);
+    h.core->serverData("221 2.0.0 Bye\r\n");
+    EXPECT_TRUE(h.io.toClient.ends_with("554 5.5.1 No valid recipients\r\n221 2.0.0 Bye\r\n"));
+    EXPECT_EQ(h.io.closes, 1);
+
+    Harness accepted;  // the same line after a 354 is the message's
+    accepted.relay();
+    accepted.core->clientData(Envelope());
+    accepted.core->serverData("250 2.1.0 Ok\r\n250 2.1.5 Ok\r\n354 go\r\n");
+    accepted.core->clientData("QUIT\r\n");
+    EXPECT_EQ(accepted.core->awaitedReply(), SessionWait::None);
+}
+
+// The server's connection ends and the mail program sends a line while that end is being reported (the log
+// writer lets other events run): the line meets a session that has already answered and is closing the mail
+// program, so the mail program still gets the answer that says why, and is closed, not cut.
+TEST(SessionRelay, LineWhileTheServersEndIsReported) {
+    const std::string reason = "no reply from the SMTP server within 5 minutes";
+    const struct {
+        const char* name;
+        bool relaying;
+        std::function<void(SessionCore&)> end;
+        std::string answer;
+    } cases[] = {
+        {"closed with an answer due", true, [](SessionCore& core) { core.serverClosed(); },
+         std::string(SessionCore::kServerClosed)},
+        {"kept waiting too long", true, [&](SessionCore& core) { core.serverTimedOut(reason); },
+         SessionCore::TimedOutReply(reason)},
+        {"not reached", false, [](SessionCore& core) { core.serverFailed("Connection refused"); },
+         SessionCore::ConnectFailedReply("Connection refused")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        if (c.relaying) {
+            h.relay();
+            h.core->clientData("MAIL FROM:<a@b.example>\r\n");
+        } else {
+            h.core->clientData("EHLO pc1\r\n");
+        }
+        const std::string sent = h.io.toServer;
+        bool nested = false;
+        h.io.onReport = [&](bool, const std::string&) {
+            if (!std::exchange(nested, true))
+                h.core->clientData("NOOP\r\n");
+        };
+        c.end(*h.core);
+        EXPECT_TRUE(nested);
+        EXPECT_TRUE(h.io.toClient.ends_with(c.answer)) << h.io.toClient;
+        EXPECT_EQ(h.io.closes, 1);
+        EXPECT_EQ(h.io.aborts, 0);
+        EXPECT_EQ(h.io.toServer, sent);
+    }
 }
 
 // What the server sent before it closed reaches the mail program before the close is reported.
