@@ -38,7 +38,7 @@ void PrintTo(const DialogueCase& c, std::ostream* os) {
 
 class DialogueTable : public testing::TestWithParam<DialogueCase> {};
 
-TEST_P(DialogueTable, ReportsAndEndsAsThePartSays) {
+TEST_P(DialogueTable, ReportsEachFailureAndEndsEachSession) {
     const DialogueCase& c = GetParam();
     PullHarness h;
     c.setUp(h);
