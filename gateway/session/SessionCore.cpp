@@ -154,6 +154,15 @@ void SessionCore::closeClient() {
     io_.closeClient();
 }
 
+// The gateway's last word to a mail program that is still there, then its close; false when none is.
+bool SessionCore::answerAndCloseClient(std::string_view reply) {
+    if (!clientPresent())
+        return false;
+    io_.sendToClient(reply);
+    closeClient();
+    return true;
+}
+
 void SessionCore::abortClient() {
     if (!clientPresent())
         return;
@@ -374,12 +383,10 @@ void SessionCore::finishServer() {
     const bool awaited = clientAwaitsServer();
     const bool farewell = answered && (replies_.lastCode() == "221" || replies_.lastCode() == "421");
     forgetServer();
-    if (clientPresent() && (!answered || awaited)) {
-        io_.sendToClient(kServerClosed);
+    if (!answered || awaited)
+        answerAndCloseClient(kServerClosed);
+    else if (farewell)
         closeClient();
-    } else if (clientPresent() && farewell) {
-        closeClient();
-    }
     io_.report(true, kDisconnected);
     settle();
 }
@@ -390,11 +397,7 @@ void SessionCore::serverFailed(std::string_view reason) {
         return;
     }
     forgetServer();
-    const bool told = clientPresent();
-    if (told) {
-        io_.sendToClient(ConnectFailedReply(reason));
-        closeClient();
-    }
+    const bool told = answerAndCloseClient(ConnectFailedReply(reason));
     io_.report(true, "Cannot connect to " + account_.Server + ":" + std::to_string(account_.Port) + ": " +
                          std::string(reason));
     if (told) {
@@ -408,10 +411,7 @@ void SessionCore::serverTimedOut(std::string_view reason) {
     if (ended_ || !serverOpen())
         return;
     forgetServer();
-    if (clientPresent()) {
-        io_.sendToClient(TimedOutReply(reason));
-        closeClient();
-    }
+    answerAndCloseClient(TimedOutReply(reason));
     // The mail program's end may be reported between these two, while the first lets events run.
     io_.report(true, CutReport(reason));
     io_.report(true, kDisconnected);
@@ -513,10 +513,7 @@ void SessionCore::handleServerPiece(const std::string& piece) {
 // with an answer of its own instead of the server's.
 void SessionCore::failHandshake() {
     forgetServer();
-    if (clientPresent()) {
-        io_.sendToClient(kReplyTooLong);
-        closeClient();
-    }
+    answerAndCloseClient(kReplyTooLong);
     io_.report(true, kDisconnected);
 }
 
@@ -558,10 +555,7 @@ void SessionCore::handleHandshakeReply(const std::string& reply, const std::stri
 void SessionCore::refusedGreeting(const std::string& reply) {
     forgetServer();
     io_.closeServer();
-    if (clientPresent()) {
-        io_.sendToClient(reply);
-        closeClient();
-    }
+    answerAndCloseClient(reply);
     io_.report(true, kDisconnected);
 }
 

@@ -123,6 +123,7 @@ private:
     void settle();
     void clientOver();
     void closeClient();
+    bool answerAndCloseClient(std::string_view reply);
     void abortClient();
     void handleClientPiece(const LinePiece& piece);
     LineRole roleOf(const LinePiece& piece);
